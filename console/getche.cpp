@@ -1,0 +1,8 @@
+#include "console/console.h"
+
+int getche()
+{
+    int c = getch();
+    putch(c);
+    return c;
+}

@@ -1,0 +1,59 @@
+#include <stdio.h>
+
+#include "platform/pc.h"
+#include "serial/serial.h"
+
+// 8250 registers, relative to the port's base address.
+static const unsigned short dataRegister = 0;
+static const unsigned short lineStatusRegister = 5;
+static const unsigned char dataReady = 0x01;
+// Transmitter empty (holding and shift register), not just holding register
+// empty: a byte goes out only once the previous one has left the line.
+static const unsigned char transmitterEmpty = 0x40;
+
+unsigned short Ports[4];
+int PortAnz;
+
+void init()
+{
+    for (int i = 0; i < 4; i++) {
+        printf("\nPort #%i: ", i);
+        unsigned short base = biosComBase(i);
+        printf("%X", base);
+        Ports[i] = base;
+        if (base == 0)
+            break;
+        PortAnz++;
+    }
+    printf("\nAnzahl der Ports: %d\n", PortAnz);
+}
+
+void initBaud(int COM, unsigned char b)
+{
+    biosComInit(COM, b);
+}
+
+int readReady(int COM)
+{
+    return portIn(Ports[COM] + lineStatusRegister) & dataReady;
+}
+
+int writeReady(int COM)
+{
+    return portIn(Ports[COM] + lineStatusRegister) & transmitterEmpty;
+}
+
+unsigned char serRead(int COM)
+{
+    if (!readReady(COM))
+        return 0xFF;
+    return portIn(Ports[COM] + dataRegister);
+}
+
+unsigned char serWrite(unsigned char b, int COM)
+{
+    if (!writeReady(COM))
+        return 0xFF;
+    portOut(Ports[COM] + dataRegister, b);
+    return 0;
+}

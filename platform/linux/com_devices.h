@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/linux/line_params.h"
+
+// One of COM1..COM4 and the device that stands for it.
+struct ComDevice {
+    int number = 0;         // 1..4
+    char path[256] = "";    // "" when no device stands for the port
+    unsigned short base = 0; // I/O base the port table shows, 0 = absent
+    int fd = -1;            // open once, on first use
+    LineParams line = decodeLineParams(0xE3);
+    long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
+    bool noOutqReport = false;     // the device cannot tell its output queue
+    bool noLsrReport = false;      // the device cannot tell its line status
+    int lastStatus = -1;           // for telling a spinning caller from a moving one
+    int repeats = 0;
+};
+
+// The device for a BIOS port number (0..3), or 0.
+ComDevice* comByPort(int port);
+
+// The device whose register block holds `address`, with the register's
+// offset from the base; 0 when no port has that address.
+ComDevice* comByAddress(unsigned short address, int* reg);
+
+// Opens the device (once), locks it against other programs and puts it in
+// raw mode. Ends the program with a message when that fails.
+void comOpen(ComDevice& com);
+
+// Calls `visit` for every device that is open.
+template <typename F> void comForEachOpen(F visit);
+
+// The device failed: one line naming port, device and reason, status 1.
+[[noreturn]] void comFailed(const ComDevice& com, const char* what, int err);
+
+ComDevice* comTable(); // all four
+
+template <typename F> void comForEachOpen(F visit)
+{
+    ComDevice* table = comTable();
+    for (int i = 0; i < 4; i++)
+        if (table[i].fd >= 0)
+            visit(table[i]);
+}

@@ -1,0 +1,73 @@
+#include "platform/linux/console_terminal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/linux/signals.h"
+
+namespace {
+
+termios savedKeyboard;
+volatile bool keyboardChanged = false;
+int outFd = -1;
+bool stdoutTerminal = false;
+
+// Key by key without line editing or echo; Ctrl-C still interrupts, and
+// output processing stays on so "\n" still starts a new line.
+void takeKeyboard()
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
+        return;
+    termios raw = savedKeyboard;
+    raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+        keyboardChanged = true;
+}
+
+void openDirectOutput()
+{
+    const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
+    outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+void restoreAtExit()
+{
+    consoleRestore();
+}
+
+// Runs before main: the programs themselves know nothing of terminals.
+__attribute__((constructor)) void startConsole()
+{
+    stdoutTerminal = isatty(STDOUT_FILENO);
+    setvbuf(stdout, 0, stdoutTerminal ? _IONBF : _IOFBF, 512);
+    installSignalHandlers();
+    takeKeyboard();
+    openDirectOutput();
+    atexit(restoreAtExit);
+}
+
+} // namespace
+
+void consoleRestore()
+{
+    if (keyboardChanged) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedKeyboard);
+        keyboardChanged = false;
+    }
+}
+
+int consoleOutFd()
+{
+    return outFd;
+}
+
+bool stdoutIsTerminal()
+{
+    return stdoutTerminal;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// The terminal the programs run on: taken out of line editing and echo at
+// start, restored on every way out. Safe to call from a signal handler.
+void consoleRestore();
+
+// Where direct character output goes: the keyboard's terminal, or -1 when
+// there is none (then it goes to standard output).
+int consoleOutFd();
+
+// True when standard output is a terminal.
+bool stdoutIsTerminal();

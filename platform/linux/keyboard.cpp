@@ -1,0 +1,163 @@
+// kbhit, getch and putch over standard input and the keyboard's terminal.
+#include "platform/linux/keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "platform/linux/clock.h"
+#include "platform/linux/console_terminal.h"
+#include "platform/linux/key_sequences.h"
+#include "platform/linux/line_status.h"
+#include "platform/linux/signals.h"
+#include "platform/linux/waiting.h"
+
+namespace {
+
+const unsigned char esc = 27;
+// A terminal sends a key's whole sequence at once; an Esc that nothing
+// follows within this time is the Esc key.
+const long long escDecisionNs = 30 * 1000000LL;
+
+unsigned char raw[64]; // bytes read, not yet decoded
+int rawLength = 0;
+long long rawEscSinceNs = 0;
+
+int keys[64]; // decoded key codes
+int keyHead = 0, keyCount = 0;
+
+bool inputEnded = false;
+
+void pushKey(int code)
+{
+    if (keyCount < (int)(sizeof keys / sizeof keys[0])) {
+        keys[(keyHead + keyCount) % 64] = code;
+        keyCount++;
+    }
+}
+
+void dropRaw(int n)
+{
+    memmove(raw, raw + n, rawLength - n);
+    rawLength -= n;
+    rawEscSinceNs = nowNs();
+}
+
+void decode()
+{
+    while (rawLength > 0 && keyCount < 62) {
+        unsigned char b = raw[0];
+        if (b != esc) {
+            pushKey(b == 0x7F ? 8 : b); // DOS knows Backspace as 8
+            dropRaw(1);
+            continue;
+        }
+        if (rawLength == 1) {
+            if (!inputEnded && nowNs() - rawEscSinceNs < escDecisionNs)
+                return; // wait: it may be the start of a sequence
+            pushKey(esc);
+            dropRaw(1);
+            continue;
+        }
+        if (raw[1] != '[' && raw[1] != 'O') {
+            pushKey(esc); // Esc, then another key
+            dropRaw(1);
+            continue;
+        }
+        unsigned char scan;
+        int length = matchKeySequence(raw, rawLength, &scan);
+        if (length == 0) {
+            if (!inputEnded && nowNs() - rawEscSinceNs < escDecisionNs)
+                return;
+            length = rawLength; // a cut-off sequence: not a key
+        } else if (scan) {
+            pushKey(0);
+            pushKey(scan);
+        }
+        dropRaw(length);
+    }
+}
+
+bool stdinReadable()
+{
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+} // namespace
+
+bool keyboardWantsInput()
+{
+    return !inputEnded && keyCount == 0;
+}
+
+long long keyboardDecisionNs()
+{
+    return rawLength > 0 && raw[0] == esc ? rawEscSinceNs + escDecisionNs : -1;
+}
+
+void keyboardRead()
+{
+    if (inputEnded)
+        return;
+    if (rawLength == 0)
+        rawEscSinceNs = nowNs();
+    ssize_t n = read(STDIN_FILENO, raw + rawLength, sizeof raw - rawLength);
+    if (n > 0)
+        rawLength += n;
+    else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        inputEnded = true; // remembered: never polled again
+    decode();
+}
+
+int kbhit()
+{
+    handlePendingSignal();
+    if (keyboardWantsInput() && stdinReadable())
+        keyboardRead();
+    decode();
+    if (keyCount == 0)
+        return 0;
+    lineStatusProgress(); // the caller is about to act on the key
+    return 1;
+}
+
+int getch()
+{
+    for (;;) {
+        handlePendingSignal();
+        decode();
+        if (keyCount > 0) {
+            int code = keys[keyHead];
+            keyHead = (keyHead + 1) % 64;
+            keyCount--;
+            lineStatusProgress();
+            return code;
+        }
+        if (inputEnded && rawLength == 0) {
+            fflush(stdout);
+            fprintf(stderr, "keyboard input ended\n");
+            exit(1);
+        }
+        waitForEvent(0, -1);
+    }
+}
+
+void putch(int c)
+{
+    int fd = consoleOutFd();
+    if (fd < 0) {
+        putchar(c);
+        return;
+    }
+    if (stdoutIsTerminal())
+        fflush(stdout);
+    unsigned char byte = (unsigned char)c;
+    if (write(fd, &byte, 1) < 0) {
+        // the terminal has gone: nothing to show it on
+    }
+}

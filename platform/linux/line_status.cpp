@@ -1,0 +1,196 @@
+// The UART's data and line status registers, modelled over a serial device.
+//
+// Bit 0 (data ready) comes from the device. Bit 6 (transmitter empty) comes
+// from the line itself: a byte occupies the line for its bit times at the
+// set speed, on every kind of device, and a device's own report of its
+// output can only make that longer.
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/linux/clock.h"
+#include "platform/linux/com_devices.h"
+#include "platform/linux/line_status.h"
+#include "platform/linux/signals.h"
+#include "platform/linux/waiting.h"
+#include "platform/pc.h"
+
+namespace {
+
+const unsigned char dataReady = 0x01;
+const unsigned char holdingEmpty = 0x20;
+const unsigned char transmitterEmpty = 0x40;
+
+const int dataRegister = 0;
+const int lineStatusRegister = 5;
+
+// A caller that reads an unchanged status again and again is spinning on
+// it; from the third such read on, each read first waits (this long at
+// most) for the status to change.
+const int spinReads = 2;
+const long long spinWaitNs = 5 * 1000000LL;
+
+// What the device itself says: true when its output is all gone.
+bool deviceOutputDrained(ComDevice& com)
+{
+    if (!com.noOutqReport) {
+        int queued = 0;
+        if (ioctl(com.fd, TIOCOUTQ, &queued) == 0) {
+            if (queued > 0)
+                return false;
+        } else if (errno == EIO) {
+            comFailed(com, "line lost", errno);
+        } else {
+            com.noOutqReport = true;
+        }
+    }
+    if (!com.noLsrReport) {
+        int lsr = 0;
+        if (ioctl(com.fd, TIOCSERGETLSR, &lsr) == 0) {
+            if (!(lsr & TIOCSER_TEMT))
+                return false;
+        } else if (errno == EIO) {
+            comFailed(com, "line lost", errno);
+        } else {
+            com.noLsrReport = true;
+        }
+    }
+    return true;
+}
+
+bool dataWaiting(ComDevice& com)
+{
+    pollfd p = {com.fd, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0)
+        return false;
+    if (p.revents & POLLNVAL)
+        comFailed(com, "line lost: device closed", 0);
+    if (p.revents & POLLIN)
+        return true; // a byte before a hang-up is still delivered
+    if (p.revents & (POLLERR | POLLHUP))
+        comFailed(com, "line lost: hung up", 0);
+    return false;
+}
+
+int currentStatus(ComDevice& com)
+{
+    int status = dataWaiting(com) ? dataReady : 0;
+    if (nowNs() >= com.lineBusyUntilNs && deviceOutputDrained(com))
+        status |= transmitterEmpty | holdingEmpty;
+    else if (com.noOutqReport)
+        status |= holdingEmpty; // the one byte in flight is in the shift register
+    return status;
+}
+
+void waitForChange(ComDevice& com, int status)
+{
+    long long deadline = nowNs() + spinWaitNs;
+    if (!(status & transmitterEmpty) && com.lineBusyUntilNs > nowNs() && com.lineBusyUntilNs < deadline)
+        deadline = com.lineBusyUntilNs; // never past the end of the byte on the line
+    else if (!(status & transmitterEmpty) && com.lineBusyUntilNs <= nowNs())
+        deadline = nowNs() + 1000000LL; // the device's own queue: ask it again soon
+    waitForEvent((status & dataReady) ? 0 : &com, deadline);
+}
+
+unsigned char lineStatus(ComDevice& com)
+{
+    int status = currentStatus(com);
+    if (status == com.lastStatus && ++com.repeats >= spinReads) {
+        waitForChange(com, status);
+        int after = currentStatus(com);
+        if (after != status)
+            com.repeats = 0;
+        status = after;
+    } else if (status != com.lastStatus) {
+        com.repeats = 0;
+    }
+    com.lastStatus = status;
+    return (unsigned char)status;
+}
+
+unsigned char readData(ComDevice& com)
+{
+    unsigned char byte = 0;
+    ssize_t n = read(com.fd, &byte, 1);
+    if (n == 1) {
+        lineStatusProgress();
+        return byte;
+    }
+    if (n == 0)
+        comFailed(com, "line lost: hung up", 0);
+    if (errno != EAGAIN && errno != EINTR)
+        comFailed(com, "line lost", errno);
+    return byte; // nothing waited: a UART gives whatever its buffer holds
+}
+
+void writeData(ComDevice& com, unsigned char byte)
+{
+    for (;;) {
+        ssize_t n = write(com.fd, &byte, 1);
+        if (n == 1)
+            break;
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            comFailed(com, "line lost", errno);
+        // The device's buffer is full: wait until it takes the byte.
+        pollfd p = {com.fd, POLLOUT, 0};
+        pollfd fds[2] = {p, {signalWakeFd(), POLLIN, 0}};
+        if (poll(fds, 2, 100) > 0 && (fds[0].revents & (POLLERR | POLLHUP)))
+            comFailed(com, "line lost: hung up", 0);
+        handlePendingSignal();
+    }
+    long long start = nowNs();
+    if (com.lineBusyUntilNs > start)
+        start = com.lineBusyUntilNs;
+    com.lineBusyUntilNs = start + characterTimeNs(com.line);
+    lineStatusProgress();
+}
+
+// A port that no device stands for behaves as a UART with nothing on its
+// line: always ready to send, never a byte received.
+unsigned char emptyPortIn(unsigned short address)
+{
+    static ComDevice none;
+    if ((address & 7) != lineStatusRegister)
+        return 0xFF; // nothing answers on the bus
+    const int status = transmitterEmpty | holdingEmpty;
+    if (status == none.lastStatus && ++none.repeats >= spinReads)
+        waitForEvent(0, nowNs() + spinWaitNs);
+    none.lastStatus = status;
+    return status;
+}
+
+} // namespace
+
+void lineStatusProgress()
+{
+    comForEachOpen([](ComDevice& com) { com.lastStatus = -1; });
+}
+
+unsigned char portIn(unsigned short address)
+{
+    handlePendingSignal();
+    int reg = 0;
+    ComDevice* com = comByAddress(address, &reg);
+    if (!com)
+        return emptyPortIn(address);
+    comOpen(*com);
+    if (reg == dataRegister)
+        return readData(*com);
+    if (reg == lineStatusRegister)
+        return lineStatus(*com);
+    return 0;
+}
+
+void portOut(unsigned short address, unsigned char value)
+{
+    handlePendingSignal();
+    int reg = 0;
+    ComDevice* com = comByAddress(address, &reg);
+    if (!com)
+        return;
+    comOpen(*com);
+    if (reg == dataRegister)
+        writeData(*com, value);
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, on a Debian machine, when missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make             # the build
+  libgtest-dev libgmock-dev  # tests
+  libbenchmark-dev           # benchmarks
+  tmux                       # the display demo's two panes
+  minicom                    # ascii-xfr, the benchmark's reference transfer
+  dosbox xvfb xdotool        # the DOS builds' emulated PC
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages: ${missing[*]}; install them (e.g. sudo apt-get install ${missing[*]})" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs all tests: once as built for users (warnings
+# are errors), once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest -j"$jobs" --output-on-failure)
+
+# The emulated PC runs the DOS builds, which no sanitizer reaches.
+cmake -S . -B build-sanitize -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON >/dev/null
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE dos)

@@ -1,0 +1,13 @@
+#include "platform/pc.h"
+
+unsigned char portIn(unsigned short address)
+{
+    unsigned char value;
+    asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(address));
+    return value;
+}
+
+void portOut(unsigned short address, unsigned char value)
+{
+    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(address));
+}

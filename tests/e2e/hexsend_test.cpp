@@ -1,0 +1,204 @@
+// hexsend on a pty console against a pty line that the test drives itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/harness/console.h"
+#include "tests/harness/line.h"
+#include "tests/harness/program.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+
+namespace {
+
+const std::string portReport = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
+const std::string started = portReport + "\n\n";
+const std::string reply = "/2000\r";
+const std::string notOpened = "Fehler: HexFile nicht geoeffnet, kein Prompt.\n";
+
+// One loader run: a drive d: holding file.hex (unless `file` is null), the
+// console, the line, and the program started on them.
+struct Loader {
+    TempDir drive;
+    Console console;
+    Line line;
+    termios consoleBefore;
+    std::unique_ptr<Process> run;
+
+    explicit Loader(const char* file, size_t fileSize, const std::string& build = "hexsend-9600")
+    {
+        if (file)
+            drive.write("file.hex", std::string(file, fileSize));
+        consoleBefore = console.settings();
+        run = std::make_unique<Process>(build, console,
+            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}});
+    }
+    explicit Loader(const std::string& file) : Loader(file.data(), file.size()) {}
+
+    void awaitStart() { ASSERT_TRUE(console.waitFor(started)) << console.output(); }
+
+    // Nothing more arrives on the line for a while.
+    void expectLineQuiet(size_t count, int ms = 150)
+    {
+        line.settle(ms);
+        EXPECT_EQ(line.received().size(), count) << line.receivedText();
+    }
+
+    // A key ends the run with status 0 and the terminal as it was.
+    void endWithKey()
+    {
+        console.type("q");
+        EXPECT_EQ(run->wait(), 0);
+        termios after = console.settings();
+        EXPECT_EQ(after.c_lflag, consoleBefore.c_lflag);
+        EXPECT_EQ(after.c_iflag, consoleBefore.c_iflag);
+    }
+};
+
+// The board's prompt, the file, then one ":" in the terminal step: what the
+// line and the screen must show for each file.
+TEST(Hexsend, SendsTheFileAsDosTextThenAnswersTheBoard)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string sent; // = what the screen shows of the file
+    };
+    const Case cases[] = {
+        {"CR LF lines reach the board as LF only", ":00000001FF\r\n:0100000041BE\r\n",
+            ":00000001FF\n:0100000041BE\n"},
+        {"every CR is dropped, wherever it stands", "a\rb\r\r\nc\r", "ab\nc"},
+        {"0x1A ends the file", std::string("AB\nC\x1A" "DE\n", 8), "AB\nC"},
+        {"an empty file sends nothing", "", ""},
+        {"a file starting with 0x1A sends nothing", "\x1A:00000001FF\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loader loader(c.file);
+        loader.awaitStart();
+        loader.line.send("=");
+        ASSERT_TRUE(loader.line.waitForBytes(c.sent.size()));
+        loader.line.send(":");
+        ASSERT_TRUE(loader.line.waitForBytes(c.sent.size() + reply.size()));
+        EXPECT_EQ(loader.line.receivedText(), c.sent + reply);
+        ASSERT_TRUE(loader.console.waitFor(started + "=\n" + c.sent + ":"));
+        EXPECT_EQ(loader.console.output(), started + "=\n" + c.sent + ":");
+        loader.expectLineQuiet(c.sent.size() + reply.size(), 50);
+        loader.endWithKey();
+        EXPECT_EQ(loader.run->errors(), "");
+    }
+}
+
+TEST(Hexsend, PromptWaitShowsEverythingButSendsOnlyAfterTheEqualsSign)
+{
+    Loader loader("L1\n");
+    loader.awaitStart();
+    // A ":" before the prompt is only shown; 0xFF is neither shown nor acted on.
+    loader.line.send("boot v1\r\n:\xFF=");
+    ASSERT_TRUE(loader.line.waitForBytes(3));
+    loader.line.settle(150);
+    EXPECT_EQ(loader.line.receivedText(), "L1\n");
+    ASSERT_TRUE(loader.console.waitFor("L1\n", 3000, started.size()));
+    EXPECT_EQ(loader.console.output(), started + "boot v1\r\n:=\nL1\n");
+    loader.endWithKey();
+    EXPECT_EQ(loader.run->errors(), "");
+}
+
+TEST(Hexsend, TerminalAnswersEveryColonAndIgnoresTheRest)
+{
+    Loader loader("");
+    loader.awaitStart();
+    loader.line.send("=");
+    ASSERT_TRUE(loader.console.waitFor(started + "=\n"));
+    loader.line.send("ok\n::");
+    ASSERT_TRUE(loader.line.waitForBytes(2 * reply.size()));
+    EXPECT_EQ(loader.line.receivedText(), reply + reply);
+    // A second "=" and a 0xFF in the terminal step: shown / dropped, no reply.
+    loader.line.send("=\xFF" "x:");
+    ASSERT_TRUE(loader.line.waitForBytes(3 * reply.size()));
+    loader.expectLineQuiet(3 * reply.size());
+    ASSERT_TRUE(loader.console.waitFor("x:", 3000, started.size()));
+    EXPECT_EQ(loader.console.output(), started + "=\nok\n::=x:");
+    loader.endWithKey();
+    EXPECT_EQ(loader.run->errors(), "");
+}
+
+// Without a prompt, or without a file, nothing goes out; the terminal step
+// still runs, and ends on the same key that ended the prompt wait.
+TEST(Hexsend, NoPromptOrNoFileSendsNothing)
+{
+    {
+        SCOPED_TRACE("a key during a silent prompt wait");
+        Loader loader(":00000001FF\n");
+        loader.awaitStart();
+        loader.console.settle(200);
+        loader.console.type("k");
+        EXPECT_EQ(loader.run->wait(), 0);
+        EXPECT_EQ(loader.run->errors(), notOpened);
+        loader.console.settle(20);
+        EXPECT_EQ(loader.console.output(), started + "\n");
+        loader.expectLineQuiet(0, 50);
+        EXPECT_EQ(loader.console.settings().c_lflag, loader.consoleBefore.c_lflag);
+    }
+    {
+        SCOPED_TRACE("no file.hex on drive d:");
+        Loader loader(nullptr, 0);
+        loader.awaitStart();
+        loader.line.send("=");
+        ASSERT_TRUE(loader.console.waitFor(started + "=\n"));
+        loader.console.settle(150);
+        EXPECT_EQ(loader.run->errors(), notOpened);
+        loader.line.send(":");
+        ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
+        EXPECT_EQ(loader.line.receivedText(), reply);
+        loader.endWithKey();
+        EXPECT_EQ(loader.run->errors(), notOpened);
+    }
+}
+
+TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
+{
+    const std::pair<const char*, unsigned> builds[] = {
+        {"hexsend-1200", 1200}, {"hexsend-2400", 2400}, {"hexsend-4800", 4800}, {"hexsend-9600", 9600}};
+    for (auto [build, baud] : builds) {
+        SCOPED_TRACE(build);
+        Loader loader("x", 1, build);
+        loader.awaitStart();
+        termios tio = loader.line.settings();
+        EXPECT_EQ(baudOf(tio), baud);
+        EXPECT_EQ(tio.c_cflag & CSIZE, (tcflag_t)CS8);
+        EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB));
+        loader.line.send("=");
+        ASSERT_TRUE(loader.line.waitForBytes(1));
+        EXPECT_EQ(loader.line.receivedText(), "x");
+        loader.endWithKey();
+        EXPECT_EQ(loader.run->errors(), "");
+    }
+}
+
+// Every file byte waits 10 ms before it is read, and a key typed meanwhile
+// is noticed only after the last one.
+TEST(Hexsend, PacesTheFileAtTenMillisecondsPerByte)
+{
+    const std::string file(40, 'h');
+    Loader loader(file);
+    loader.awaitStart();
+    long long promptAt = monotonicUs();
+    loader.line.send("=");
+    ASSERT_TRUE(loader.line.waitForBytes(1));
+    loader.console.type("q");
+    ASSERT_TRUE(loader.line.waitForBytes(file.size()));
+    EXPECT_EQ(loader.line.receivedText(), file);
+    // Lower bounds only, each counted from the prompt, which the test knows
+    // exactly: byte k follows k + 1 waits of 10 ms, however late the test
+    // itself happened to read the bytes.
+    const auto& got = loader.line.received();
+    for (size_t k = 0; k < got.size(); k++)
+        EXPECT_GE(got[k].atUs - promptAt, (long long)(k + 1) * 10000) << "byte " << k;
+    EXPECT_EQ(loader.run->wait(), 0);
+    EXPECT_EQ(loader.run->errors(), "");
+    EXPECT_EQ(loader.console.settings().c_lflag, loader.consoleBefore.c_lflag);
+}
+
+} // namespace

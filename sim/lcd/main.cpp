@@ -1,0 +1,143 @@
+// lcdsim: a character display at the far end of a serial line, for running
+// the programs without the hardware. Bytes come from a pty of its own (or a
+// TCP connection to an emulated PC's serial port) and go through the model.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+#include "sim/lcd/atomic_file.h"
+#include "sim/lcd/byte_log.h"
+#include "sim/lcd/controller.h"
+#include "sim/lcd/options.h"
+#include "sim/lcd/pty_line.h"
+#include "sim/lcd/screen.h"
+#include "sim/lcd/serial_front.h"
+#include "sim/lcd/state_text.h"
+#include "sim/lcd/stop_signals.h"
+#include "sim/lcd/tcp_line.h"
+#include "sim/lcd/terminal_view.h"
+
+namespace {
+
+constexpr int tcpConnectTimeoutMs = 10000;
+
+struct Display {
+    lcd::Controller controller;
+    lcd::SerialFront front{controller};
+    long long bytes = 0;
+
+    explicit Display(const lcd::Geometry& g) : controller(g) {}
+};
+
+std::string statusLine(const Display& d)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "%s  bytes: %lld  address: 0x%02x%s",
+        lcd::geometryName(d.controller.geometry()).c_str(), d.bytes, d.controller.addressCounter(),
+        d.controller.displayOn() ? "" : "  (display off)");
+    return text;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "lcdsim: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace lcdsim;
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "lcdsim: %s\n%s", error.c_str(), usageText);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
+
+    Display display(options.geometry);
+    auto writeState = [&]() {
+        if (!options.stateFile.empty() && !writeFileAtomically(options.stateFile,
+                lcd::stateText(display.controller, display.front, display.bytes)))
+            std::fprintf(stderr, "lcdsim: cannot write %s: %s\n", options.stateFile.c_str(), std::strerror(errno));
+    };
+    writeState();
+    ByteLog log;
+    if (!options.logFile.empty() && !log.open(options.logFile))
+        return fail("cannot open " + options.logFile + ": " + std::strerror(errno));
+
+    installStopSignals();
+    PtyLine pty;
+    int fd = -1;
+    bool tcp = !options.tcpHost.empty();
+    if (tcp) {
+        fd = connectTcp(options.tcpHost, options.tcpPort, tcpConnectTimeoutMs, stopRequested, error);
+        if (fd < 0)
+            return stopRequested() ? 0 : fail(error);
+        std::printf("display line: tcp %s:%d\n", options.tcpHost.c_str(), options.tcpPort);
+    } else {
+        if (!pty.open(error))
+            return fail(error);
+        fd = pty.fd();
+        if (!options.linkFile.empty() && !writeFileAtomically(options.linkFile, pty.path() + "\n"))
+            return fail("cannot write " + options.linkFile + ": " + std::strerror(errno));
+        std::printf("display line: %s\n", pty.path().c_str());
+    }
+    std::fflush(stdout);
+
+    std::unique_ptr<TerminalView> view;
+    auto redraw = [&]() {
+        if (view)
+            view->draw(lcd::render(display.controller), statusLine(display));
+    };
+    if (options.draw)
+        view = std::make_unique<TerminalView>();
+    redraw();
+
+    sigset_t waitMask;
+    holdStopSignals(waitMask);
+    int status = 0;
+    while (!stopRequested()) {
+        pollfd p = {fd, POLLIN, 0};
+        int r = ppoll(&p, 1, nullptr, &waitMask);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            status = fail(std::string("poll: ") + std::strerror(errno));
+            break;
+        }
+        unsigned char buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0) {
+            // Only a TCP peer can go away: the pty keeps a slave end of ours.
+            if (n < 0)
+                status = fail(std::string("reading the line: ") + std::strerror(errno));
+            else
+                std::fprintf(stderr, "lcdsim: the connection was closed\n");
+            break;
+        }
+        long long arrival = monotonicUsec();
+        for (ssize_t i = 0; i < n; ++i) {
+            log.record(arrival, buffer[i]);
+            display.front.receive(buffer[i]);
+            ++display.bytes;
+            writeState();
+        }
+        redraw();
+    }
+    if (tcp)
+        close(fd);
+    if (!options.linkFile.empty())
+        unlink(options.linkFile.c_str());
+    return status;
+}

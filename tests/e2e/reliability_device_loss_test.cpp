@@ -1,0 +1,165 @@
+// The far end of the line goes away (adapter unplugged, pty closed) in each
+// phase of each program: one line on standard error naming port, device and
+// reason, status 1, the terminal restored, and at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <memory>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+// Generous for a loaded machine; the figure printed is what counts.
+const int promptlyMs = 2000;
+
+struct Session {
+    Console console;
+    Line line;
+    TempDir drive;
+    termios before = console.settings();
+    std::unique_ptr<Run> run;
+
+    void start(const std::string& program)
+    {
+        run = std::make_unique<Run>(program, console.programSide(), console.programSide(),
+            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}});
+    }
+
+    // Hangs the line up and checks how the program ends.
+    void loseLine(const char* phase)
+    {
+        SCOPED_TRACE(phase);
+        long long lostUs = monotonicUs();
+        line.hangUp();
+        ASSERT_EQ(run->wait(promptlyMs + 1000), 1) << run->errors();
+        long long tookUs = run->endedUs() - lostUs;
+        printf("[ figure   ] %s: ended %.1f ms after the line was lost\n", phase, tookUs / 1000.0);
+        EXPECT_LT(tookUs, promptlyMs * 1000LL);
+
+        const std::string prefix = "COM1 (" + line.path() + "): ";
+        const std::string& errors = run->errors();
+        EXPECT_EQ(errors.rfind(prefix, 0), 0u) << errors;
+        EXPECT_GT(errors.size(), prefix.size() + 1) << "no reason given: " << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not exactly one line: " << errors;
+        EXPECT_EQ(errors.find("Fehler"), std::string::npos) << errors;
+        EXPECT_TRUE(sameModes(console.settings(), before));
+    }
+};
+
+const std::string linkprobeHint = "'x' for exit, 'y' for prompt\n";
+const std::string reportOfOnePort = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
+
+TEST(DeviceLoss, LinkprobeWaitingForAKey)
+{
+    Session s;
+    s.start("linkprobe");
+    s.console.type("c");
+    ASSERT_TRUE(s.console.waitFor(linkprobeHint));
+    s.console.settle(20);
+    s.loseLine("linkprobe waiting for a key");
+}
+
+// linkprobe opens the line only once the speed is chosen: a line lost
+// before that is found when it opens it.
+TEST(DeviceLoss, LinkprobeLineGoneBeforeItOpensIt)
+{
+    Session s;
+    s.start("linkprobe");
+    ASSERT_TRUE(s.console.waitFor("9600\n"));
+    s.line.hangUp();
+    s.console.type("c");
+    EXPECT_EQ(s.run->wait(), 1);
+    EXPECT_EQ(s.run->errors().rfind("COM1 (" + s.line.path() + "): ", 0), 0u) << s.run->errors();
+    EXPECT_EQ(s.run->errors().find('\n'), s.run->errors().size() - 1) << s.run->errors();
+    EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+}
+
+TEST(DeviceLoss, LinkprobeWhileWriting)
+{
+    Session s;
+    s.start("linkprobe");
+    s.console.type("a"); // 2400 baud: a hundred carriage returns take 420 ms
+    ASSERT_TRUE(s.console.waitFor(linkprobeHint));
+    s.console.type(std::string(100, 'y'));
+    ASSERT_TRUE(s.line.waitForBytes(10));
+    s.loseLine("linkprobe writing");
+}
+
+TEST(DeviceLoss, HexsendWaitingForThePrompt)
+{
+    Session s;
+    s.drive.write("file.hex", ":00000001FF\n");
+    s.start("hexsend-9600");
+    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    s.line.send("booting");
+    ASSERT_TRUE(s.console.waitFor("booting"));
+    s.loseLine("hexsend waiting for the prompt");
+}
+
+TEST(DeviceLoss, HexsendSendingTheFile)
+{
+    Session s;
+    s.drive.write("file.hex", std::string(300, 'A') + "\n");
+    s.start("hexsend-9600");
+    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    s.line.send("=");
+    ASSERT_TRUE(s.line.waitForBytes(20));
+    s.loseLine("hexsend sending the file");
+    // What went out is all it showed of the file, give or take the byte in hand.
+    size_t shown = std::count(s.console.output().begin(), s.console.output().end(), 'A');
+    EXPECT_LT(shown, 300u);
+}
+
+TEST(DeviceLoss, HexsendInTheTerminalStep)
+{
+    Session s;
+    s.drive.write("file.hex", "ok\n");
+    s.start("hexsend-9600");
+    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    s.line.send("=");
+    ASSERT_TRUE(s.line.waitForBytes(3));
+    s.console.settle(150); // past the 100 ms before the terminal step
+    s.line.send(":");
+    ASSERT_TRUE(s.line.waitForBytes(3 + 6));
+    s.loseLine("hexsend terminal step");
+}
+
+TEST(DeviceLoss, PanelctlInItsMenu)
+{
+    Session s;
+    s.start("panelctl");
+    ASSERT_TRUE(s.console.waitFor("\tyour choice: "));
+    s.console.settle(20);
+    s.loseLine("panelctl menu");
+}
+
+TEST(DeviceLoss, PanelctlBetweenPrefixAndInstruction)
+{
+    Session s;
+    s.start("panelctl");
+    ASSERT_TRUE(s.console.waitFor("\tyour choice: "));
+    s.console.type("c");
+    ASSERT_TRUE(s.line.waitForBytes(1)); // 0xFE, then 100 ms before 0x01
+    s.loseLine("panelctl between prefix and instruction");
+}
+
+TEST(DeviceLoss, PanelctlInTextMode)
+{
+    Session s;
+    s.start("panelctl");
+    ASSERT_TRUE(s.console.waitFor("\tyour choice: "));
+    s.console.type("e");
+    ASSERT_TRUE(s.console.waitFor("ESC for abort\n"));
+    s.console.type("ab");
+    ASSERT_TRUE(s.line.waitForBytes(2));
+    s.loseLine("panelctl text mode, waiting for a key");
+}
+
+} // namespace

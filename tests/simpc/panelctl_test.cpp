@@ -48,6 +48,9 @@ struct FailureCase {
     const char* lineGot;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class PanelctlWriteFailure : public testing::TestWithParam<FailureCase> {
 };
 

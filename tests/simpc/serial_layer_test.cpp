@@ -21,6 +21,9 @@ struct PortTableCase {
     int tableReads;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const PortTableCase& c, std::ostream* os) { *os << c.name; }
+
 class InitReport : public testing::TestWithParam<PortTableCase> {
 };
 

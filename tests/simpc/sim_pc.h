@@ -5,6 +5,7 @@
 // then reads back everything the code did, in order, on one timeline.
 
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ public:
 
     // A key press, seen by kbhit once `afterStatusReads` status reads have
     // been made, or only once every scripted received byte has been read.
+    // getch waits for the user, so it takes the next key whenever it is due.
     void pressKeys(const std::string& keys, long afterStatusReads = 0);
     void pressKeyWhenLineDrained(int key);
 
@@ -151,6 +153,11 @@ private:
     int overruns_ = 0;
     unsigned long clockMs_ = 0;
 };
+
+inline void PrintTo(const SimPc::ComInit& c, std::ostream* os)
+{
+    *os << "port " << c.port << " param 0x" << std::hex << int(c.param) << std::dec;
+}
 
 // The one simulated PC that the seam functions talk to.
 SimPc& pc();

@@ -1,0 +1,295 @@
+// How close hexsend-9600 comes to its timing on Linux, over ptys: one
+// transfer of a few KB, the CPU it uses while sending and while waiting,
+// and how fast it answers the board's ":". The same paced transfer by
+// ascii-xfr (minicom's ASCII upload) runs alongside for comparison.
+//
+//   bench_hexsend [--bytes N] [--rounds N] [--bin DIR]
+#include <algorithm>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/far_end.h"
+
+namespace {
+
+const double byteTargetMs = 10.0;
+
+struct Options {
+    size_t bytes = 2048;
+    int rounds = 200;
+    std::string bin;
+};
+
+struct Figures {
+    bool ran = false;
+    std::string note;
+    size_t lineBytes = 0;
+    double perByteMs = 0;
+    double cpuSending = -1;
+    double cpuPromptWait = -1;
+    double cpuTerminalWait = -1;
+    double medianReplyMs = -1;
+    double worstReplyMs = -1;
+};
+
+// Intel HEX records of 16 data bytes, LF line ends, about `bytes` long.
+std::string hexFile(size_t bytes)
+{
+    std::string text;
+    char record[64];
+    for (unsigned address = 0; text.size() + 44 + 12 <= bytes; address += 16) {
+        unsigned sum = 16 + (address >> 8) + (address & 0xFF);
+        int n = snprintf(record, sizeof record, ":10%04X00", address);
+        for (unsigned i = 0; i < 16; i++) {
+            unsigned char b = (unsigned char)(address * 7 + i * 13);
+            sum += b;
+            n += snprintf(record + n, sizeof record - n, "%02X", b);
+        }
+        snprintf(record + n, sizeof record - n, "%02X\n", (256 - (sum & 0xFF)) & 0xFF);
+        text += record;
+    }
+    return text + ":00000001FF\n";
+}
+
+std::string tempDir()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench_hexsend-XXXXXX";
+    if (!mkdtemp(&pattern[0])) {
+        perror("mkdtemp");
+        exit(2);
+    }
+    return pattern;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f || fwrite(content.data(), 1, content.size(), f) != content.size()) {
+        perror(path.c_str());
+        exit(2);
+    }
+    fclose(f);
+}
+
+// Time between the first and the last byte on the line, per gap.
+double perByteMs(const FarEnd& end, size_t from)
+{
+    size_t count = end.received.size() - from;
+    if (count < 2)
+        return 0;
+    return (end.received.back().atUs - end.received[from].atUs) / 1000.0 / (count - 1);
+}
+
+// CPU over wall time while `phase` runs.
+template <class Phase>
+double cpuShare(ChildProcess& child, Phase phase)
+{
+    double cpu = child.cpuSeconds();
+    long long start = nowUs();
+    phase();
+    return (child.cpuSeconds() - cpu) / ((nowUs() - start) / 1e6);
+}
+
+Figures benchHexsend(const Options& o, const std::string& dir, const std::string& file)
+{
+    Figures f;
+    std::string program = o.bin + "/hexsend-9600";
+    if (access(program.c_str(), X_OK) != 0) {
+        f.note = program + " not built";
+        return f;
+    }
+    FarEnd end;
+    std::string errPath = dir + "/hexsend.err";
+    FILE* err = fopen(errPath.c_str(), "w");
+    ChildProcess child({program},
+        {{"COM1", end.line.path()}, {"COM2", ""}, {"COM3", ""}, {"COM4", ""}, {"DRIVE_D", dir}},
+        end.console.slave(), end.console.slave(), fileno(err));
+    fclose(err);
+    auto fail = [&](const char* what) {
+        f.note = what;
+        return f;
+    };
+
+    if (!end.pumpUntil([&] { return end.screen.find("Anzahl der Ports: 1") != std::string::npos; }, 5000))
+        return fail("hexsend did not start");
+    end.pump(200);
+    f.cpuPromptWait = cpuShare(child, [&] { end.pump(3000); });
+
+    f.cpuSending = cpuShare(child, [&] {
+        end.line.writeAll("=");
+        end.pumpUntil([&] { return end.received.size() >= file.size(); }, (int)file.size() * 30 + 5000);
+    });
+    if (end.receivedText() != file)
+        return fail("the board did not get the file");
+    f.lineBytes = file.size();
+    f.perByteMs = perByteMs(end, 0);
+
+    end.pump(300); // the terminal step starts 100 ms after the file
+    f.cpuTerminalWait = cpuShare(child, [&] { end.pump(1000); });
+
+    std::vector<double> latencies;
+    const std::string reply = "/2000\r";
+    for (int i = 0; i < o.rounds; i++) {
+        size_t before = end.received.size();
+        long long asked = nowUs();
+        end.line.writeAll(":");
+        if (!end.pumpUntil([&] { return end.received.size() >= before + reply.size(); }, 2000))
+            return fail("no reply to ':'");
+        if (end.receivedText(before) != reply)
+            return fail("wrong reply to ':'");
+        latencies.push_back((end.received[before].atUs - asked) / 1000.0);
+        end.pump(2);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    f.medianReplyMs = latencies[latencies.size() / 2];
+    f.worstReplyMs = latencies.back();
+
+    end.console.writeAll("q");
+    if (child.wait(3000) != 0)
+        return fail("hexsend did not end with status 0 on a key");
+    f.ran = true;
+    return f;
+}
+
+std::string findOnPath(const char* name)
+{
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', start);
+        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos)
+            return "";
+        start = colon + 1;
+    }
+}
+
+// ascii-xfr writes to its standard output, which here is the line; it turns
+// each LF into CR LF, so the line carries one byte more per line.
+Figures benchAsciiXfr(const std::string& dir)
+{
+    Figures f;
+    std::string program = findOnPath("ascii-xfr");
+    if (program.empty()) {
+        f.note = "ascii-xfr not installed (Debian package minicom)";
+        return f;
+    }
+    FarEnd end;
+    std::string path = dir + "/file.hex";
+    double cpu = 0;
+    long long start = nowUs();
+    ChildProcess child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),
+        end.console.slave());
+    int status = 0;
+    // Read the line while it sends, then what is left once it has ended.
+    while (child.running())
+        end.pump(50);
+    long long wall = nowUs() - start;
+    end.pump(50);
+    status = child.wait(0, &cpu);
+    if (status != 0) {
+        f.note = "ascii-xfr failed";
+        return f;
+    }
+    f.ran = true;
+    f.lineBytes = end.received.size();
+    f.perByteMs = perByteMs(end, 0);
+    f.cpuSending = cpu / (wall / 1e6);
+    return f;
+}
+
+std::string cell(double value, const char* format, bool shown = true)
+{
+    if (!shown || value < 0)
+        return "n/a";
+    char text[32];
+    snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void row(const char* what, const std::string& a, const std::string& b, const char* target)
+{
+    printf("%-44s %14s %20s   %s\n", what, a.c_str(), b.c_str(), target);
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = 0;
+        o.bin = std::string(self).substr(0, std::string(self).rfind('/'));
+    }
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--bytes" && i + 1 < argc)
+            o.bytes = strtoul(argv[++i], 0, 10);
+        else if (a == "--rounds" && i + 1 < argc)
+            o.rounds = atoi(argv[++i]);
+        else if (a == "--bin" && i + 1 < argc)
+            o.bin = argv[++i];
+        else {
+            fprintf(stderr, "usage: %s [--bytes N] [--rounds N] [--bin DIR]\n", argv[0]);
+            exit(2);
+        }
+    }
+    if (o.bytes < 100)
+        o.bytes = 100;
+    if (o.rounds < 1)
+        o.rounds = 1;
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o = parse(argc, argv);
+    std::string dir = tempDir();
+    std::string file = hexFile(o.bytes);
+    writeFile(dir + "/file.hex", file);
+
+    Figures h = benchHexsend(o, dir, file);
+    Figures x = benchAsciiXfr(dir);
+    std::string cleanup = "rm -rf '" + dir + "'";
+    if (system(cleanup.c_str()) != 0) {
+        // a leftover temporary directory is harmless
+    }
+
+    printf("bench_hexsend: a %zu-byte Intel HEX file over a pty, 9600 baud 8N1, %ld cores\n", file.size(),
+        sysconf(_SC_NPROCESSORS_ONLN));
+    printf("CPU figures are shares of one core (user + system over wall time).\n\n");
+    row("", "hexsend-9600", "ascii-xfr -s -c 10", "target");
+    row("bytes on the line", cell((double)h.lineBytes, "%.0f", h.ran), cell((double)x.lineBytes, "%.0f", x.ran), "");
+    row("time per byte / 10 ms", cell(h.perByteMs / byteTargetMs, "%.4f", h.ran),
+        cell(x.perByteMs / byteTargetMs, "%.4f", x.ran), "0.95 .. 1.05");
+    row("CPU / wall, sending", cell(h.cpuSending * 100, "%.3f %%", h.ran), cell(x.cpuSending * 100, "%.3f %%", x.ran),
+        "< 2 %");
+    row("CPU / wall, silent wait for the prompt (3 s)", cell(h.cpuPromptWait * 100, "%.3f %%", h.ran), "n/a", "< 2 %");
+    row("CPU / wall, silent terminal step (1 s)", cell(h.cpuTerminalWait * 100, "%.3f %%", h.ran), "n/a", "< 2 %");
+    char rounds[64];
+    snprintf(rounds, sizeof rounds, "reply latency / 2 ms, median of %d", o.rounds);
+    row(rounds, cell(h.medianReplyMs / 2, "%.4f", h.ran), "n/a", "< 1");
+    row("reply latency / 2 ms, worst", cell(h.worstReplyMs / 2, "%.4f", h.ran), "n/a", "");
+    printf("\n(reply latency in ms: median %s, worst %s)\n", cell(h.medianReplyMs, "%.3f", h.ran).c_str(),
+        cell(h.worstReplyMs, "%.3f", h.ran).c_str());
+    if (!h.note.empty())
+        printf("hexsend-9600: %s\n", h.note.c_str());
+    if (!x.note.empty())
+        printf("ascii-xfr: %s\n", x.note.c_str());
+    else
+        printf("ascii-xfr sends each LF as CR LF, hence its extra bytes on the line; it has no prompt or reply.\n");
+    return h.ran ? 0 : 1;
+}

@@ -1,9 +1,8 @@
 // panelctl on a pty console against a pty line.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "tests/harness/console.h"
+#include "tests/harness/display_process.h"
 #include "tests/harness/line.h"
 #include "tests/harness/program.h"
 
@@ -223,6 +222,49 @@ TEST(Panelctl, AKeyThatNamesNoInstructionSendsNothingAndShowsTheMenuAgain)
     panel.line.settle(20);
     EXPECT_EQ(hex(panel.line.receivedText()), hex(bytes({0xFE, 0x0C})));
     panel.exitWithZero();
+}
+
+TEST(Panelctl, DrivesTheSimulatedDisplay)
+{
+    DisplayProcess display;
+    Console console;
+    Process run("panelctl", console, {{"COM1", display.linePath()}});
+    ASSERT_TRUE(console.waitFor(menu));
+    auto pick = [&](const std::string& keys) {
+        size_t from = console.output().size();
+        console.type(keys);
+        ASSERT_TRUE(console.waitFor(menu, 3000, from)) << keys;
+    };
+    const std::string blank(16, ' ');
+
+    console.type("e");
+    ASSERT_TRUE(console.waitFor(textModeHint));
+    console.type("Hello");
+    pick(esc); // the Esc goes out too: a blank character in this ROM
+    EXPECT_TRUE(display.waitFor("line0", "|Hello" + blank.substr(5) + "|")) << display.state();
+    EXPECT_EQ(display.field("line1"), "|" + blank + "|");
+
+    // Off hides the text without losing it; on shows it again.
+    pick("f");
+    EXPECT_TRUE(display.waitFor("display", "off")) << display.state();
+    EXPECT_EQ(display.field("line0"), "|" + blank + "|");
+    EXPECT_EQ(display.field("ddram0").substr(0, 6), "|Hello");
+    pick("s"); // on again, with the cursor
+    EXPECT_TRUE(display.waitFor("cursor", "on")) << display.state();
+    EXPECT_EQ(display.field("display"), "on");
+    EXPECT_EQ(display.field("line0"), "|Hello" + blank.substr(5) + "|");
+    EXPECT_EQ(display.field("cursor_at"), "0 6");
+
+    pick("c");
+    EXPECT_TRUE(display.waitFor("line0", "|" + blank + "|")) << display.state();
+    EXPECT_EQ(display.field("cursor_at"), "0 0");
+    EXPECT_EQ(display.field("instruction_pending"), "no");
+
+    console.type("x");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.errors(), "");
+    EXPECT_EQ(display.field("bytes"), "12"); // Hello Esc, then three instructions
+    EXPECT_EQ(display.errors(), "");
 }
 
 } // namespace

@@ -45,7 +45,13 @@ void restoreAtExit()
 __attribute__((constructor)) void startConsole()
 {
     stdoutTerminal = isatty(STDOUT_FILENO);
-    setvbuf(stdout, 0, stdoutTerminal ? _IONBF : _IOFBF, 512);
+    // The buffer is given: without one the C library picks its own size
+    // (the file system's block, 4 kB and more), not a DOS program's 512.
+    static char stdoutBuffer[512];
+    if (stdoutTerminal)
+        setvbuf(stdout, 0, _IONBF, 0);
+    else
+        setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
     installSignalHandlers();
     takeKeyboard();
     openDirectOutput();

@@ -41,9 +41,17 @@ void installSignalHandlers()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
-    const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int sig : endingSignals)
+    // SIGQUIT is a key on the keyboard (Ctrl-\) like SIGINT; SIGPIPE comes
+    // when a pipe's reader goes away under the program's standard output.
+    const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+    for (int sig : endingSignals) {
+        // A signal ignored by whoever started the program (nohup, a
+        // background job) stays ignored.
+        struct sigaction current;
+        if (sigaction(sig, 0, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         sigaction(sig, &action, 0);
+    }
 }
 
 int signalWakeFd()
@@ -57,6 +65,9 @@ void handlePendingSignal()
     if (!sig)
         return;
     consoleRestore();
+    // A reader that has gone makes the flush fail, not end the program by
+    // another signal than the one it got.
+    signal(SIGPIPE, SIG_IGN);
     fflush(stdout);
     signal(sig, SIG_DFL);
     raise(sig);

@@ -1,6 +1,6 @@
 #pragma once
 
-// SIGINT, SIGTERM and SIGHUP end the program, but only from a safe place:
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the program, but only from a safe place:
 // the handler just notes the signal and wakes every wait.
 void installSignalHandlers();
 

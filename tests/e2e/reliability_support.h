@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,7 +26,8 @@ namespace reliability {
 // unless the test names them. Killed if still running at the end.
 class Run {
 public:
-    Run(const std::string& name, int in, int out, std::map<std::string, std::string> env)
+    Run(const std::string& name, int in, int out, std::map<std::string, std::string> env,
+        int ignoredSignal = 0)
     {
         for (const char* com : {"COM1", "COM2", "COM3", "COM4"})
             env.emplace(com, "");
@@ -42,6 +44,10 @@ public:
             dup2(out, 1);
             dup2(errPipe[1], 2);
             ::signal(SIGPIPE, SIG_DFL);
+            if (ignoredSignal)
+                ::signal(ignoredSignal, SIG_IGN);
+            rlimit noCore = {0, 0}; // SIGQUIT dumps core
+            setrlimit(RLIMIT_CORE, &noCore);
             for (auto& [key, value] : env)
                 setenv(key.c_str(), value.c_str(), 1);
             execl(path.c_str(), path.c_str(), (char*)0);
@@ -170,6 +176,20 @@ inline long rssKb(pid_t pid)
     std::string status = readText("/proc/" + std::to_string(pid) + "/status");
     size_t at = status.find("VmRSS:");
     return at == std::string::npos ? -1 : strtol(status.c_str() + at + 6, 0, 10);
+}
+
+// Processor time used so far (user and system), in ms.
+inline long cpuMs(pid_t pid)
+{
+    std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    const char* p = stat.c_str() + close + 3; // past ") " and the state letter
+    long fields[12];
+    for (long& field : fields)
+        field = strtol(p, (char**)&p, 10); // ppid .. cmajflt, utime, stime
+    return (fields[10] + fields[11]) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 } // namespace reliability

@@ -1,0 +1,243 @@
+// However a program ends, the terminal it ran on gets its line editing and
+// echo back exactly as before, and what it wrote to a redirected standard
+// output is all there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+const std::string report = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
+const std::string speedQuestion = "select baud rate: 'a' -> 2400, 'b' -> 4800, 'c' -> 9600\n";
+const std::string exitHint = "'x' for exit, 'y' for prompt\n";
+const std::string menu = "\n\n\te ... enter text\n\tc ... clear LCD screen\n\tf ... turn off LCD\n"
+                         "\tn ... turn on LCD\n\ts ... small LCD cursor\n\tb ... big LCD cursor\n"
+                         "\tL ... shift left characters\n\tR ... shift right characters\n"
+                         "\tl ... write left characters\n\tr ... write right characters\n"
+                         "\tx ... exit\n\n\tyour choice: ";
+
+struct Session {
+    Console console;
+    Line line;
+    TempDir drive;
+    termios before = console.settings();
+    std::unique_ptr<Run> run;
+
+    void start(const std::string& program, int in, int out, int ignoredSignal = 0)
+    {
+        drive.write("file.hex", "hi\n");
+        run = std::make_unique<Run>(program, in, out,
+            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}},
+            ignoredSignal);
+    }
+
+    bool lineAt(unsigned baud)
+    {
+        return waitUntil([&] { return baudOf(line.settings()) == baud; }, 3000);
+    }
+
+    // Set up its line and now asleep, waiting for a key.
+    bool waitingForAKey(unsigned baud)
+    {
+        return lineAt(baud) && waitUntil([&] { return sleepingInPoll(run->pid()); }, 3000);
+    }
+};
+
+// Each program, brought to a point where it waits, with what its standard
+// output holds by then; `endKeys` end it normally from there.
+struct Target {
+    const char* program;
+    std::function<void(Session&)> reachWait;
+    std::string stdoutSoFar;
+    std::string endKeys;
+};
+
+const Target targets[] = {
+    {"linkprobe",
+        [](Session& s) {
+            s.console.type("c");
+            ASSERT_TRUE(s.waitingForAKey(9600));
+        },
+        report + speedQuestion + exitHint, "x"},
+    {"panelctl", [](Session& s) { ASSERT_TRUE(s.waitingForAKey(4800)); }, report + menu, "x"},
+    // In the terminal step, having shown what the board sent.
+    {"hexsend-9600",
+        [](Session& s) {
+            ASSERT_TRUE(s.lineAt(9600));
+            s.line.send("=");
+            ASSERT_TRUE(s.line.waitForBytes(3)); // the file
+            s.line.send("xyz:");
+            ASSERT_TRUE(s.line.waitForBytes(3 + 6)); // the reply, after ':' was shown
+        },
+        report + "\n\n=\n\nxyz:", "k"},
+};
+
+const struct {
+    const char* name;
+    int signal; // 0: the program's own normal end
+} ways[] = {{"normal end", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+
+TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
+{
+    for (const Target& target : targets) {
+        for (const auto& way : ways) {
+            for (bool toFile : {false, true}) {
+                SCOPED_TRACE(std::string(target.program) + ", " + way.name +
+                             (toFile ? ", standard output to a file" : ", standard output on the terminal"));
+                Session s;
+                std::string outPath = s.drive.path() + "/stdout";
+                int out = toFile ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                                 : s.console.programSide();
+                s.start(target.program, s.console.programSide(), out);
+                if (toFile)
+                    close(out);
+                target.reachWait(s);
+                if (testing::Test::HasFatalFailure())
+                    return;
+                ASSERT_TRUE(rawOn(s.console.settings())) << "the terminal was never taken";
+
+                if (way.signal)
+                    s.run->signal(way.signal);
+                else
+                    s.console.type(target.endKeys);
+                EXPECT_EQ(s.run->wait(), way.signal ? 128 + way.signal : 0) << s.run->errors();
+                EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+                EXPECT_EQ(s.run->errors(), "");
+                if (toFile)
+                    EXPECT_EQ(readText(outPath), target.stdoutSoFar);
+                else
+                    EXPECT_TRUE(s.console.waitFor(report));
+            }
+        }
+    }
+}
+
+// Started with a signal ignored (nohup, a background job): it stays ignored.
+TEST(WaysOut, AnIgnoredSignalStaysIgnored)
+{
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.program);
+        Session s;
+        s.start(target.program, s.console.programSide(), s.console.programSide(), SIGHUP);
+        target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        s.run->signal(SIGHUP);
+        s.console.settle(50);
+        ASSERT_TRUE(s.run->running());
+        s.console.type(target.endKeys);
+        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    }
+}
+
+// A script's keys run out: a program that needs another key ends with a
+// word and status 1 instead of hanging; its output is all there.
+TEST(WaysOut, EndOfKeyboardInput)
+{
+    const struct {
+        const char* program;
+        std::string stdoutSoFar;
+    } cases[] = {{"linkprobe", report + speedQuestion}, {"panelctl", report + menu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Session s;
+        int keys[2];
+        ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+        std::string outPath = s.drive.path() + "/stdout";
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        s.start(c.program, keys[0], out);
+        close(keys[0]);
+        close(out);
+        close(keys[1]);
+        EXPECT_EQ(s.run->wait(), 1);
+        EXPECT_EQ(s.run->errors(), "keyboard input ended\n");
+        EXPECT_EQ(readText(outPath), c.stdoutSoFar);
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    }
+}
+
+// The loader never has to read a key: with the keyboard gone it serves the
+// board until it is stopped, and it waits without spinning.
+TEST(WaysOut, LoaderRunsOnQuietlyWhenTheKeyboardEnds)
+{
+    Session s;
+    int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::string outPath = s.drive.path() + "/stdout";
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    s.start("hexsend-9600", devNull, out);
+    close(devNull);
+    close(out);
+    targets[2].reachWait(s);
+    if (HasFatalFailure())
+        return;
+
+    long msBefore = cpuMs(s.run->pid());
+    usleep(500 * 1000);
+    EXPECT_LT(cpuMs(s.run->pid()) - msBefore, 100) << "busy while idle";
+    EXPECT_TRUE(s.run->running());
+
+    s.run->signal(SIGTERM);
+    EXPECT_EQ(s.run->wait(), 128 + SIGTERM);
+    // Without a terminal for the keyboard, direct output joins standard output.
+    EXPECT_EQ(readText(outPath), report + "\n\n=\nhi\nxyz:");
+}
+
+// The keyboard's terminal goes away under linkprobe and panelctl, which
+// wait for keys: they end with status 1 instead of waiting forever.
+TEST(WaysOut, TerminalHungUp)
+{
+    for (const Target& target : {targets[0], targets[1]}) {
+        SCOPED_TRACE(target.program);
+        Session s;
+        s.start(target.program, s.console.programSide(), s.console.programSide());
+        target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        s.console.hangUp();
+        EXPECT_EQ(s.run->wait(2000), 1);
+        EXPECT_EQ(s.run->errors(), "keyboard input ended\n");
+    }
+}
+
+// Standard output into a pipe whose reader has gone: the program dies of
+// it, as Unix programs do, but the terminal still gets its modes back.
+TEST(WaysOut, ReaderOfStandardOutputGone)
+{
+    const struct {
+        const char* program;
+        std::function<void(Session&)> flood; // more than 512 bytes of standard output
+    } cases[] = {
+        {"linkprobe", [](Session& s) { s.console.type(std::string(600, 'y')); }},
+        {"panelctl", [](Session& s) { s.console.type("qqq"); }},
+        {"hexsend-9600", [](Session& s) { s.line.send(std::string(600, '.')); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Target& target = *std::find_if(std::begin(targets), std::end(targets),
+            [&](const Target& t) { return std::string(t.program) == c.program; });
+        Session s;
+        int pipeOut[2];
+        ASSERT_EQ(pipe2(pipeOut, O_CLOEXEC), 0);
+        s.start(c.program, s.console.programSide(), pipeOut[1]);
+        close(pipeOut[1]);
+        close(pipeOut[0]);
+        target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        c.flood(s);
+        EXPECT_EQ(s.run->wait(3000), 128 + SIGPIPE);
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    }
+}
+
+} // namespace

@@ -24,11 +24,11 @@ struct Session {
     Line line;
     TempDir drive;
     termios before = console.settings();
-    std::unique_ptr<Run> run;
+    std::unique_ptr<ProgramRun> run;
 
     void start(const std::string& program)
     {
-        run = std::make_unique<Run>(program, console.programSide(), console.programSide(),
+        run = std::make_unique<ProgramRun>(program, console.programSide(), console.programSide(),
             std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}});
     }
 

@@ -24,9 +24,9 @@ namespace reliability {
 // A built program on the given descriptors (the console's pty, a file, a
 // pipe, /dev/null), standard error captured apart. COM1..COM4 are empty
 // unless the test names them. Killed if still running at the end.
-class Run {
+class ProgramRun {
 public:
-    Run(const std::string& name, int in, int out, std::map<std::string, std::string> env,
+    ProgramRun(const std::string& name, int in, int out, std::map<std::string, std::string> env,
         int ignoredSignal = 0)
     {
         for (const char* com : {"COM1", "COM2", "COM3", "COM4"})
@@ -57,10 +57,10 @@ public:
         errFd_ = errPipe[0];
         fcntl(errFd_, F_SETFL, fcntl(errFd_, F_GETFL) | O_NONBLOCK);
     }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
 
-    ~Run()
+    ~ProgramRun()
     {
         if (running()) {
             kill(pid_, SIGKILL);

@@ -30,12 +30,12 @@ struct Session {
     Line line;
     TempDir drive;
     termios before = console.settings();
-    std::unique_ptr<Run> run;
+    std::unique_ptr<ProgramRun> run;
 
     void start(const std::string& program, int in, int out, int ignoredSignal = 0)
     {
         drive.write("file.hex", "hi\n");
-        run = std::make_unique<Run>(program, in, out,
+        run = std::make_unique<ProgramRun>(program, in, out,
             std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}},
             ignoredSignal);
     }
@@ -207,6 +207,32 @@ TEST(WaysOut, TerminalHungUp)
         EXPECT_EQ(s.run->wait(2000), 1);
         EXPECT_EQ(s.run->errors(), "keyboard input ended\n");
     }
+}
+
+// Redirected, standard output goes in blocks of 512 bytes, as from a DOS
+// program, and the rest when the program ends.
+TEST(WaysOut, RedirectedStandardOutputGoesInBlocksOf512)
+{
+    Session s;
+    int pipeOut[2];
+    ASSERT_EQ(pipe2(pipeOut, O_CLOEXEC | O_NONBLOCK), 0);
+    s.start("panelctl", s.console.programSide(), pipeOut[1]);
+    close(pipeOut[1]);
+    targets[1].reachWait(s);
+    if (HasFatalFailure())
+        return;
+    std::string got;
+    readAvailable(pipeOut[0], got, 50);
+    EXPECT_EQ(got, "") << "less than a block so far";
+    s.console.type("q"); // no instruction: the menu again
+    ASSERT_TRUE(waitUntil([&] { readAvailable(pipeOut[0], got, 0); return got.size() >= 512; }, 3000));
+    readAvailable(pipeOut[0], got, 50);
+    EXPECT_EQ(got, (report + menu + menu).substr(0, 512));
+    s.console.type("x");
+    EXPECT_EQ(s.run->wait(), 0);
+    readAvailable(pipeOut[0], got, 50);
+    EXPECT_EQ(got, report + menu + menu);
+    close(pipeOut[0]);
 }
 
 // Standard output into a pipe whose reader has gone: the program dies of

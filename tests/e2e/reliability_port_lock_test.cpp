@@ -1,0 +1,86 @@
+// One program per line: a second program on a line another holds is refused
+// at once and touches nothing, and the first goes on byte for byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+struct Holder {
+    const char* program;
+    unsigned baud;
+    std::function<void(Console&, Line&)> reachWait; // line set up, program waiting
+    std::function<void(Console&, Line&)> goOn;      // what it does next
+    std::string sends;                               // ... and sends for it
+};
+
+const Holder holders[] = {
+    {"linkprobe", 2400,
+        [](Console& c, Line&) {
+            c.type("a");
+            ASSERT_TRUE(c.waitFor("'x' for exit, 'y' for prompt\n"));
+        },
+        [](Console& c, Line&) { c.type("yy"); }, "\r\r"},
+    {"panelctl", 4800, [](Console& c, Line&) { ASSERT_TRUE(c.waitFor("\tyour choice: ")); },
+        [](Console& c, Line&) { c.type("c"); }, "\xFE\x01"},
+    {"hexsend-9600", 9600,
+        [](Console& c, Line& l) {
+            ASSERT_TRUE(c.waitFor("Anzahl der Ports: 1\n\n\n"));
+            l.send("=");
+            ASSERT_TRUE(l.waitForBytes(3)); // the file
+            c.settle(150);                  // into the terminal step
+        },
+        [](Console&, Line& l) { l.send("a:b:"); }, "/2000\r/2000\r"},
+};
+
+// Each opens the line as it starts, at a speed of its own.
+const char* const intruders[] = {"hexsend-1200", "panelctl"};
+
+TEST(PortLock, ASecondProgramIsRefusedAtOnceAndTheFirstGoesOn)
+{
+    for (const Holder& holder : holders) {
+        for (const char* intruder : intruders) {
+            if (std::string(intruder) == holder.program)
+                continue;
+            SCOPED_TRACE(std::string(intruder) + " on the line " + holder.program + " holds");
+            Console console;
+            Line line;
+            TempDir drive;
+            drive.write("file.hex", "ok\n");
+            std::map<std::string, std::string> env = {{"COM1", line.path()}, {"DRIVE_D", drive.path()}};
+            ProgramRun first(holder.program, console.programSide(), console.programSide(), env);
+            holder.reachWait(console, line);
+            if (HasFatalFailure())
+                return;
+            size_t sentBefore = line.received().size();
+            termios lineBefore = line.settings();
+            ASSERT_EQ(baudOf(lineBefore), holder.baud);
+
+            Console otherConsole;
+            termios otherBefore = otherConsole.settings();
+            long long startedUs = monotonicUs();
+            ProgramRun second(intruder, otherConsole.programSide(), otherConsole.programSide(), env);
+            EXPECT_EQ(second.wait(2000), 1);
+            printf("[ figure   ] %s refused after %.1f ms\n", intruder, (second.endedUs() - startedUs) / 1000.0);
+            EXPECT_EQ(second.errors(), "COM1 (" + line.path() + "): in use by another program\n");
+            EXPECT_TRUE(sameModes(otherConsole.settings(), otherBefore));
+            EXPECT_TRUE(sameModes(line.settings(), lineBefore)) << "the refused program changed the line";
+
+            holder.goOn(console, line);
+            ASSERT_TRUE(line.waitForBytes(sentBefore + holder.sends.size()));
+            line.settle(150);
+            EXPECT_EQ(line.receivedText().substr(sentBefore), holder.sends);
+            EXPECT_TRUE(first.running());
+        }
+    }
+}
+
+} // namespace

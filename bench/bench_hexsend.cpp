@@ -6,6 +6,7 @@
 //   bench_hexsend [--bytes N] [--rounds N] [--bin DIR]
 #include <algorithm>
 #include <limits.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,6 +26,7 @@ struct Options {
     size_t bytes = 2048;
     int rounds = 200;
     std::string bin;
+    std::string self;
 };
 
 struct Figures {
@@ -36,6 +38,7 @@ struct Figures {
     double cpuPromptWait = -1;
     double cpuTerminalWait = -1;
     double medianReplyMs = -1;
+    double p99ReplyMs = -1;
     double worstReplyMs = -1;
 };
 
@@ -98,6 +101,30 @@ double cpuShare(ChildProcess& child, Phase phase)
     return (child.cpuSeconds() - cpu) / ((nowUs() - start) / 1e6);
 }
 
+const std::string reply = "/2000\r";
+
+// From a ":" written to the first byte of the reply read back, `rounds` times.
+bool measureReplies(FarEnd& end, int rounds, Figures& f)
+{
+    std::vector<double> latencies;
+    for (int i = 0; i < rounds; i++) {
+        size_t before = end.received.size();
+        long long asked = nowUs();
+        end.line.writeAll(":");
+        if (!end.pumpUntil([&] { return end.received.size() >= before + reply.size(); }, 2000))
+            return false;
+        if (end.receivedText(before) != reply)
+            return false;
+        latencies.push_back((end.received[before].atUs - asked) / 1000.0);
+        end.pump(2);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    f.medianReplyMs = latencies[latencies.size() / 2];
+    f.p99ReplyMs = latencies[latencies.size() * 99 / 100];
+    f.worstReplyMs = latencies.back();
+    return true;
+}
+
 Figures benchHexsend(const Options& o, const std::string& dir, const std::string& file)
 {
     Figures f;
@@ -135,27 +162,39 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
     end.pump(300); // the terminal step starts 100 ms after the file
     f.cpuTerminalWait = cpuShare(child, [&] { end.pump(1000); });
 
-    std::vector<double> latencies;
-    const std::string reply = "/2000\r";
-    for (int i = 0; i < o.rounds; i++) {
-        size_t before = end.received.size();
-        long long asked = nowUs();
-        end.line.writeAll(":");
-        if (!end.pumpUntil([&] { return end.received.size() >= before + reply.size(); }, 2000))
-            return fail("no reply to ':'");
-        if (end.receivedText(before) != reply)
-            return fail("wrong reply to ':'");
-        latencies.push_back((end.received[before].atUs - asked) / 1000.0);
-        end.pump(2);
-    }
-    std::sort(latencies.begin(), latencies.end());
-    f.medianReplyMs = latencies[latencies.size() / 2];
-    f.worstReplyMs = latencies.back();
+    if (!measureReplies(end, o.rounds, f))
+        return fail("no reply, or a wrong one, to ':'");
 
     end.console.writeAll("q");
     if (child.wait(3000) != 0)
         return fail("hexsend did not end with status 0 on a key");
     f.ran = true;
+    return f;
+}
+
+// The least any program can do: a peer that sleeps in poll and answers each
+// ":" at once. What it shows is the pty's and the machine's own latency.
+void echoPeer()
+{
+    for (;;) {
+        pollfd p = {0, POLLIN, 0};
+        unsigned char byte;
+        if (poll(&p, 1, -1) < 0 || read(0, &byte, 1) != 1)
+            return;
+        if (byte == ':' && write(1, reply.data(), reply.size()) != (ssize_t)reply.size())
+            return;
+    }
+}
+
+Figures benchEchoPeer(const std::string& self, const Options& o)
+{
+    Figures f;
+    FarEnd end;
+    ChildProcess child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), 2);
+    end.pump(200);
+    f.ran = measureReplies(end, o.rounds, f);
+    if (!f.ran)
+        f.note = "no reply";
     return f;
 }
 
@@ -218,9 +257,9 @@ std::string cell(double value, const char* format, bool shown = true)
     return text;
 }
 
-void row(const char* what, const std::string& a, const std::string& b, const char* target)
+void row(const char* what, const std::string& a, const std::string& b, const std::string& c, const char* target)
 {
-    printf("%-44s %14s %20s   %s\n", what, a.c_str(), b.c_str(), target);
+    printf("%-44s %14s %20s %15s   %s\n", what, a.c_str(), b.c_str(), c.c_str(), target);
 }
 
 Options parse(int argc, char** argv)
@@ -230,7 +269,8 @@ Options parse(int argc, char** argv)
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         self[n] = 0;
-        o.bin = std::string(self).substr(0, std::string(self).rfind('/'));
+        o.self = self;
+        o.bin = o.self.substr(0, o.self.rfind('/'));
     }
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -240,6 +280,10 @@ Options parse(int argc, char** argv)
             o.rounds = atoi(argv[++i]);
         else if (a == "--bin" && i + 1 < argc)
             o.bin = argv[++i];
+        else if (a == "--echo-peer") {
+            echoPeer();
+            exit(0);
+        }
         else {
             fprintf(stderr, "usage: %s [--bytes N] [--rounds N] [--bin DIR]\n", argv[0]);
             exit(2);
@@ -263,6 +307,7 @@ int main(int argc, char** argv)
 
     Figures h = benchHexsend(o, dir, file);
     Figures x = benchAsciiXfr(dir);
+    Figures e = benchEchoPeer(o.self, o);
     std::string cleanup = "rm -rf '" + dir + "'";
     if (system(cleanup.c_str()) != 0) {
         // a leftover temporary directory is harmless
@@ -271,20 +316,32 @@ int main(int argc, char** argv)
     printf("bench_hexsend: a %zu-byte Intel HEX file over a pty, 9600 baud 8N1, %ld cores\n", file.size(),
         sysconf(_SC_NPROCESSORS_ONLN));
     printf("CPU figures are shares of one core (user + system over wall time).\n\n");
-    row("", "hexsend-9600", "ascii-xfr -s -c 10", "target");
-    row("bytes on the line", cell((double)h.lineBytes, "%.0f", h.ran), cell((double)x.lineBytes, "%.0f", x.ran), "");
+    row("", "hexsend-9600", "ascii-xfr -s -c 10", "bare pty echo", "target");
+    row("bytes on the line", cell((double)h.lineBytes, "%.0f", h.ran), cell((double)x.lineBytes, "%.0f", x.ran),
+        "n/a", "");
     row("time per byte / 10 ms", cell(h.perByteMs / byteTargetMs, "%.4f", h.ran),
-        cell(x.perByteMs / byteTargetMs, "%.4f", x.ran), "0.95 .. 1.05");
+        cell(x.perByteMs / byteTargetMs, "%.4f", x.ran), "n/a", "0.95 .. 1.05");
     row("CPU / wall, sending", cell(h.cpuSending * 100, "%.3f %%", h.ran), cell(x.cpuSending * 100, "%.3f %%", x.ran),
+        "n/a", "< 2 %");
+    row("CPU / wall, silent wait for the prompt (3 s)", cell(h.cpuPromptWait * 100, "%.3f %%", h.ran), "n/a", "n/a",
         "< 2 %");
-    row("CPU / wall, silent wait for the prompt (3 s)", cell(h.cpuPromptWait * 100, "%.3f %%", h.ran), "n/a", "< 2 %");
-    row("CPU / wall, silent terminal step (1 s)", cell(h.cpuTerminalWait * 100, "%.3f %%", h.ran), "n/a", "< 2 %");
+    row("CPU / wall, silent terminal step (1 s)", cell(h.cpuTerminalWait * 100, "%.3f %%", h.ran), "n/a", "n/a",
+        "< 2 %");
     char rounds[64];
     snprintf(rounds, sizeof rounds, "reply latency / 2 ms, median of %d", o.rounds);
-    row(rounds, cell(h.medianReplyMs / 2, "%.4f", h.ran), "n/a", "< 1");
-    row("reply latency / 2 ms, worst", cell(h.worstReplyMs / 2, "%.4f", h.ran), "n/a", "");
-    printf("\n(reply latency in ms: median %s, worst %s)\n", cell(h.medianReplyMs, "%.3f", h.ran).c_str(),
+    row(rounds, cell(h.medianReplyMs / 2, "%.4f", h.ran), "n/a", cell(e.medianReplyMs / 2, "%.4f", e.ran), "< 1");
+    row("reply latency / 2 ms, 99th percentile", cell(h.p99ReplyMs / 2, "%.4f", h.ran), "n/a",
+        cell(e.p99ReplyMs / 2, "%.4f", e.ran), "");
+    row("reply latency / 2 ms, worst", cell(h.worstReplyMs / 2, "%.4f", h.ran), "n/a",
+        cell(e.worstReplyMs / 2, "%.4f", e.ran), "");
+    printf("\nreply latency in ms, hexsend-9600: median %s, 99th percentile %s, worst %s\n",
+        cell(h.medianReplyMs, "%.3f", h.ran).c_str(), cell(h.p99ReplyMs, "%.3f", h.ran).c_str(),
         cell(h.worstReplyMs, "%.3f", h.ran).c_str());
+    printf("reply latency in ms, bare pty echo: median %s, 99th percentile %s, worst %s\n",
+        cell(e.medianReplyMs, "%.3f", e.ran).c_str(), cell(e.p99ReplyMs, "%.3f", e.ran).c_str(),
+        cell(e.worstReplyMs, "%.3f", e.ran).c_str());
+    printf("(bare pty echo: a peer that sleeps in poll and answers each ':' at once, so its latency is the\n"
+           " pty's and the machine's own)\n");
     if (!h.note.empty())
         printf("hexsend-9600: %s\n", h.note.c_str());
     if (!x.note.empty())

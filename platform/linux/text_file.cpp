@@ -55,14 +55,18 @@ TextFile* textOpen(const char* dosPath)
     char path[4096];
     if (!hostPath(dosPath, path, sizeof path))
         return 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a pipe would wait for a writer that may never
+    // come. Only a plain file is a DOS file; a directory, pipe or device is
+    // no file to send.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return 0;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return 0;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     TextFile* file = new TextFile();
     file->fd = fd;
     snprintf(file->dosPath, sizeof file->dosPath, "%s", dosPath);

@@ -1,0 +1,242 @@
+// hexsend given awkward input: files with every byte value and stray
+// carriage returns, a large file, a file that is not there in many ways,
+// and a long stream of every byte value from the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+const std::string report = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
+const std::string noFileMessage = "Fehler: HexFile nicht geoeffnet, kein Prompt.\n";
+const std::string reply = "/2000\r";
+
+// What DOS text mode reads from `content`: no carriage returns, nothing
+// from 0x1A on.
+std::string dosText(const std::string& content)
+{
+    std::string text;
+    for (char c : content) {
+        if (c == '\x1A')
+            break;
+        if (c != '\r')
+            text += c;
+    }
+    return text;
+}
+
+std::string randomBytes(size_t count, unsigned seed, bool withEndOfFile)
+{
+    std::mt19937 random(seed);
+    std::string bytes;
+    while (bytes.size() < count) {
+        char c = (char)(random() & 0xFF);
+        if (c != '\x1A' || withEndOfFile)
+            bytes += c;
+    }
+    return bytes;
+}
+
+struct Loader {
+    Console console;
+    Line line;
+    TempDir drive;
+    std::string drivePath = drive.path();
+    std::unique_ptr<ProgramRun> run;
+
+    void start()
+    {
+        run = std::make_unique<ProgramRun>("hexsend-9600", console.programSide(), console.programSide(),
+            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drivePath}});
+        ASSERT_TRUE(console.waitFor(report + "\n\n"));
+    }
+
+    // Gives the prompt; the file goes out, then the terminal step begins.
+    void prompt() { line.send("="); }
+
+    void endWithAKey()
+    {
+        console.type("k");
+        EXPECT_EQ(run->wait(), 0);
+    }
+};
+
+TEST(BadInput, EveryByteValueAndStrayCarriageReturnsGoOutByTheDosTextRules)
+{
+    const std::string content = std::string("NUL\0here and \xFF\xFF there\r\n", 24) + "\r\r\n" + "mid\rline\r\n" +
+                                "\r" + randomBytes(120, 7, false) + "\n\r\n" + "\rno final line feed\r";
+    Loader loader;
+    loader.drive.write("file.hex", content);
+    loader.start();
+    if (HasFatalFailure())
+        return;
+    loader.prompt();
+    const std::string expected = dosText(content);
+    ASSERT_TRUE(loader.line.waitForBytes(expected.size(), 10000));
+    loader.line.settle(150);
+    EXPECT_EQ(loader.line.receivedText(), expected);
+
+    // Shown as sent: a line feed as a new line, every other byte as it is.
+    ASSERT_TRUE(loader.console.waitFor(expected.substr(expected.size() - 10)));
+    EXPECT_EQ(loader.console.output(), report + "\n\n=\n" + expected);
+    loader.endWithAKey();
+    EXPECT_EQ(loader.run->errors(), "");
+}
+
+// A big file is read as it goes, not taken into memory: mid-transfer the
+// loader is no bigger with 1 MB to send than with a few bytes.
+TEST(BadInput, ALargeFileLeavesMemoryFlat)
+{
+    const std::string big = randomBytes(1 << 20, 11, false);
+    long rss[2] = {};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i ? "1 MB file" : "small file");
+        Loader loader;
+        const std::string content = i ? big : big.substr(0, 16);
+        loader.drive.write("file.hex", content);
+        loader.start();
+        if (HasFatalFailure())
+            return;
+        loader.prompt();
+        ASSERT_TRUE(loader.line.waitForBytes(10));
+        usleep(300 * 1000);
+        rss[i] = rssKb(loader.run->pid());
+        if (i) {
+            usleep(500 * 1000);
+            long later = rssKb(loader.run->pid());
+            printf("[ figure   ] RSS sending 1 MB: %ld kB, 0.5 s later %ld kB; small file: %ld kB\n", rss[1],
+                later, rss[0]);
+            EXPECT_LE(later - rss[1], 16);
+            loader.line.settle(0);
+            const std::string sent = loader.line.receivedText();
+            EXPECT_EQ(sent, dosText(content).substr(0, sent.size()));
+            // A key is only noticed after the transfer, three hours away.
+            loader.run->signal(SIGTERM);
+            EXPECT_EQ(loader.run->wait(), 128 + SIGTERM);
+        } else {
+            loader.endWithAKey();
+        }
+    }
+    EXPECT_LT(rss[1] - rss[0], 256) << "kB more with the large file";
+}
+
+// The file is not there, in any of the ways it can fail to be: the missing
+// file message, nothing sent, and the terminal step still serves the board.
+TEST(BadInput, NoFileToSend)
+{
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::string& drive, std::string& drivePath);
+    };
+    const Case cases[] = {
+        {"a directory where the file should be",
+            [](const std::string& d, std::string&) { mkdir((d + "/file.hex").c_str(), 0755); }},
+        {"DRIVE_D does not exist", [](const std::string& d, std::string& p) { p = d + "/no-such-drive"; }},
+        {"DRIVE_D is a file",
+            [](const std::string& d, std::string& p) {
+                p = d + "/plain";
+                close(open(p.c_str(), O_WRONLY | O_CREAT, 0644));
+            }},
+        {"a link to nothing",
+            [](const std::string& d, std::string&) {
+                ASSERT_EQ(symlink((d + "/gone").c_str(), (d + "/file.hex").c_str()), 0);
+            }},
+        {"a pipe with no writer", [](const std::string& d, std::string&) { mkfifo((d + "/file.hex").c_str(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loader loader;
+        c.prepare(loader.drive.path(), loader.drivePath);
+        loader.start();
+        if (HasFatalFailure())
+            return;
+        loader.prompt();
+        ASSERT_TRUE(waitUntil([&] { return loader.run->errors() == noFileMessage || !loader.run->running(); }, 3000))
+            << loader.run->errors();
+        loader.console.settle(150); // into the terminal step
+        loader.line.send(":");
+        ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
+        loader.line.settle(50);
+        EXPECT_EQ(loader.line.receivedText(), reply);
+        loader.endWithAKey();
+        EXPECT_EQ(loader.run->errors(), noFileMessage);
+    }
+}
+
+TEST(BadInput, AFileThatCannotBeRead)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "as root every file can be read";
+    Loader loader;
+    loader.drive.write("file.hex", "secret\n");
+    chmod((loader.drive.path() + "/file.hex").c_str(), 0);
+    loader.start();
+    if (HasFatalFailure())
+        return;
+    loader.prompt();
+    loader.console.settle(200);
+    loader.endWithAKey();
+    EXPECT_EQ(loader.run->errors(), noFileMessage);
+    EXPECT_EQ(loader.line.receivedText(), "");
+}
+
+// The board sends a long stream of every byte value in the terminal step:
+// everything but 0xFF is shown, in order, and each ':' gets one reply.
+TEST(BadInput, ALongRandomStreamFromTheBoard)
+{
+    const std::string stream = randomBytes(20000, 3, true);
+    Loader loader;
+    loader.drive.write("file.hex", "");
+    loader.start();
+    if (HasFatalFailure())
+        return;
+    loader.prompt();
+    const size_t before = loader.console.output().size() + 2; // then "=\n"
+
+    std::string shown;
+    for (char c : stream)
+        if (c != '\xFF')
+            shown += c;
+    size_t sent = 0;
+    long long end = monotonicUs() + 20 * 1000000LL;
+    while (sent < stream.size() && monotonicUs() < end) {
+        // A pty holds 4 kB: keep less than that ahead of the loader.
+        size_t showing = loader.console.output().size() - std::min(loader.console.output().size(), before);
+        size_t ahead = sent - std::count(stream.begin(), stream.begin() + sent, '\xFF') - std::min(showing, sent);
+        if (ahead < 1024) {
+            size_t n = std::min<size_t>(512, stream.size() - sent);
+            loader.line.send(stream.substr(sent, n));
+            sent += n;
+        }
+        loader.console.settle(2);
+        loader.line.settle(0);
+    }
+    ASSERT_EQ(sent, stream.size());
+    ASSERT_TRUE(loader.console.waitFor(shown.substr(shown.size() - 20), 10000, before));
+    const size_t asks = std::count(stream.begin(), stream.end(), ':');
+    ASSERT_TRUE(loader.line.waitForBytes(asks * reply.size(), 5000));
+    loader.line.settle(100);
+    loader.console.settle(50);
+
+    EXPECT_EQ(loader.console.output().substr(0, before), report + "\n\n=\n");
+    EXPECT_TRUE(loader.console.output().substr(before) == shown) << "shown bytes differ from the stream";
+    std::string replies;
+    for (size_t i = 0; i < asks; i++)
+        replies += reply;
+    EXPECT_EQ(loader.line.receivedText(), replies);
+    printf("[ figure   ] %zu bytes from the board, %zu shown, %zu replies\n", stream.size(), shown.size(), asks);
+    loader.endWithAKey();
+    EXPECT_EQ(loader.run->errors(), "");
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "sim/board/pty_link.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned baudOf(speed_t speed)
+{
+    switch (speed) {
+    case B50: return 50;
+    case B75: return 75;
+    case B110: return 110;
+    case B134: return 134;
+    case B150: return 150;
+    case B200: return 200;
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B1800: return 1800;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<PtyLink> PtyLink::open(std::string& error)
+{
+    std::unique_ptr<PtyLink> link(new PtyLink);
+    link->master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (link->master_ < 0 || grantpt(link->master_) != 0 || unlockpt(link->master_) != 0) {
+        error = std::string("no pty: ") + std::strerror(errno);
+        return nullptr;
+    }
+    const char* name = ptsname(link->master_);
+    if (!name) {
+        error = std::string("no pty name: ") + std::strerror(errno);
+        return nullptr;
+    }
+    link->slavePath_ = name;
+    link->slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (link->slave_ < 0) {
+        error = "cannot open " + link->slavePath_ + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    // Raw until the program at the far end sets its own line: no echo of the
+    // board's output back to the board, no CR/LF translation.
+    termios tio;
+    if (tcgetattr(link->master_, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(link->master_, TCSANOW, &tio);
+    }
+    // Packet mode: the master hears of it when the far end flushes its input.
+    int on = 1;
+    ioctl(link->master_, TIOCPKT, &on);
+    fcntl(link->master_, F_SETFL, fcntl(link->master_, F_GETFL) | O_NONBLOCK);
+    return link;
+}
+
+LinkRead PtyLink::read(unsigned char* buf, size_t size)
+{
+    // In packet mode every read starts with a control byte: 0 before data,
+    // else TIOCPKT_* flags on their own.
+    unsigned char packet[257];
+    if (size > sizeof packet - 1)
+        size = sizeof packet - 1;
+    LinkRead r = linkReadOf(::read(master_, packet, size + 1));
+    if (r.outcome != LinkRead::bytes)
+        return r;
+    if (packet[0] != TIOCPKT_DATA) {
+        r.farEndFlushed = (packet[0] & TIOCPKT_FLUSHREAD) != 0;
+        r.outcome = LinkRead::nothing;
+        r.count = 0;
+        return r;
+    }
+    r.count -= 1;
+    if (r.count == 0)
+        r.outcome = LinkRead::nothing;
+    std::memcpy(buf, packet + 1, r.count);
+    return r;
+}
+
+PtyLink::~PtyLink()
+{
+    if (slave_ >= 0)
+        close(slave_);
+    if (master_ >= 0)
+        close(master_);
+}
+
+std::string PtyLink::lineSettings() const
+{
+    termios tio;
+    if (tcgetattr(slave_, &tio) != 0)
+        return "";
+    int bits = 5;
+    switch (tio.c_cflag & CSIZE) {
+    case CS6: bits = 6; break;
+    case CS7: bits = 7; break;
+    case CS8: bits = 8; break;
+    default: break;
+    }
+    char parity = !(tio.c_cflag & PARENB) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
+    int stops = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    return std::to_string(baudOf(cfgetospeed(&tio))) + " " + std::to_string(bits) + parity
+        + std::to_string(stops);
+}
+
+void PtyLink::drain()
+{
+    // What the board wrote waits in the slave's input queue until the far end
+    // reads it; closing the master throws it away. The kernel moves written
+    // bytes into that queue a moment after the write, hence the first wait.
+    for (int waited = 0; waited < 2000; waited += 20) {
+        poll(nullptr, 0, 20);
+        int queued = 0;
+        if (ioctl(slave_, FIONREAD, &queued) != 0 || queued == 0)
+            return;
+    }
+}

@@ -18,6 +18,8 @@ const std::string menu = std::string("\n\n\te ... enter text\n") + "\tc ... clea
     "\tyour choice: ";
 const std::string textModeHint = "\n\nESC for abort\n";
 const std::string esc = "\x1b";
+// How the screen shows the Esc key when getche echoes it.
+const std::string echoedEsc = esc;
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -130,7 +132,7 @@ TEST(Panelctl, TextModeSendsTypedKeysUntilEscAndReturnsToTheMenu)
     panel.typeAndWaitFor(esc, menu);
     ASSERT_TRUE(panel.line.waitForBytes(3));
     EXPECT_EQ(hex(panel.line.receivedText()), hex("AB\x1b"));
-    EXPECT_EQ(panel.console.output(), portReport + menu + "e" + textModeHint + "AB" + esc + menu);
+    EXPECT_EQ(panel.console.output(), portReport + menu + "e" + textModeHint + "AB" + echoedEsc + menu);
 
     // Back at the menu, keys are choices again.
     panel.typeAndWaitFor("c", menu);
@@ -200,7 +202,7 @@ TEST(Panelctl, AKeyThatNamesNoInstructionSendsNothingAndShowsTheMenuAgain)
     // A cursor key at the menu is two such keys: 0 and its scan code.
     const std::pair<std::string, std::string> table[] = {
         {"z", "z" + menu}, {"C", "C" + menu}, {"X", "X" + menu}, {"E", "E" + menu}, {"H", "H" + menu},
-        {"1", "1" + menu}, {" ", " " + menu}, {"\r", "\r" + menu}, {esc, esc + menu},
+        {"1", "1" + menu}, {" ", " " + menu}, {"\r", "\r" + menu}, {esc, echoedEsc + menu},
         {"\x1b[A", bytes({0}) + menu + "H" + menu}};
     Panel panel;
     ASSERT_TRUE(panel.console.waitFor(menu));

@@ -1,5 +1,7 @@
-// panelctl on a pty console against a pty line.
+// panelctl on a pty console against a pty line, and against the simulated display.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "tests/harness/console.h"
 #include "tests/harness/display_process.h"

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The loader's whole run against the simulated board, on this terminal: the
+# board's banner and prompt "=", the file going out 10 ms per byte, the
+# board's report and its ":", the loader's reply /2000, the board running
+# the loaded program. A key ends it.
+#
+#   demo/hexsend-demo.sh [--auto] [--build-dir DIR]
+#
+# Builds hexsend-9600 and boardsim first when they are not built yet.
+# --auto (also taken when standard input is not a terminal): the demo
+# presses the key itself once the loader has answered the board, and exits
+# 0 when the whole run went through. For CI and for a first look.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+auto=0
+usage() { sed -n '2,12s/^# \{0,1\}//p' "$0"; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --auto) auto=1 ;;
+    --build-dir) [ $# -ge 2 ] || { usage >&2; exit 2; }; build=$2; shift ;;
+    --build-dir=*) build=${1#*=} ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "demo: unknown option $1" >&2; usage >&2; exit 2 ;;
+  esac
+  shift
+done
+[ -t 0 ] || auto=1
+bin="$build/bin"
+sample="$root/sim/board/samples/hello2000.hex"
+
+say() { printf '%s\n' "$*" >&2; }
+
+if [ ! -x "$bin/hexsend-9600" ] || [ ! -x "$bin/boardsim" ]; then
+  say "demo: building hexsend-9600 and boardsim in $build"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    "$root/scripts/install-deps.sh" || say "demo: not all packages are installed; trying to build anyway"
+    cmake -S "$root" -B "$build" >/dev/null
+  fi
+  cmake --build "$build" -j"$(nproc)" --target hexsend-9600 boardsim >/dev/null
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/hexsend-demo.XXXXXX")
+board_pid=
+cleanup() {
+  if [ -n "$board_pid" ] && kill -0 "$board_pid" 2>/dev/null; then
+    kill "$board_pid" 2>/dev/null || true
+    wait "$board_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# The board's own account goes to this terminal's standard error, each line
+# marked, between the loader's lines.
+if [ -t 2 ]; then mark=$'\e[36m  [board]\e[0m '; else mark='  [board] '; fi
+cp "$sample" "$work/file.hex"
+"$bin/boardsim" --link "$work/link" --log "$work/board.log" >/dev/null \
+  2> >(while IFS= read -r text; do printf '%s%s\n' "$mark" "$text"; done >&2) &
+board_pid=$!
+
+for _ in $(seq 100); do
+  [ -s "$work/link" ] && break
+  kill -0 "$board_pid" 2>/dev/null || { say "demo: boardsim ended early"; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/link" ] || { say "demo: boardsim did not tell its line"; exit 1; }
+line=$(cat "$work/link")
+
+export COM1="$line" COM2= COM3= COM4= DRIVE_D="$work"
+say "demo: hexsend-9600 on COM1=$line, d:\\file.hex = $(basename "$sample")"
+
+# True once the board has received the loader's reply: /2000 and CR.
+board_got_reply() {
+  [ -f "$work/board.log" ] &&
+    awk '!/^#/ { printf "%s", tolower($2) }' "$work/board.log" | grep -q '2f323030300d'
+}
+
+if [ "$auto" -eq 0 ]; then
+  say "demo: press a key to end once the board has run the program"
+  status=0
+  "$bin/hexsend-9600" || status=$?
+  printf '\n' >&2
+  [ "$status" -eq 0 ] || { say "demo: hexsend-9600 ended with status $status"; exit "$status"; }
+  exit 0
+fi
+
+# The key, typed once the reply has reached the board and its run had a
+# moment to show; a run that never gets there still gets its key.
+press_key_after_reply() {
+  for _ in $(seq 600); do
+    if board_got_reply; then
+      sleep 1
+      printf 'q'
+      return
+    fi
+    sleep 0.1
+  done
+  touch "$work/no-reply"
+  printf 'q'
+}
+
+status=0
+press_key_after_reply | timeout 90 "$bin/hexsend-9600" || status=$?
+printf '\n' >&2
+if [ "$status" -ne 0 ]; then
+  say "demo: hexsend-9600 ended with status $status"
+  exit 1
+fi
+if [ -e "$work/no-reply" ] || ! board_got_reply; then
+  say "demo: the board never got the reply /2000"
+  exit 1
+fi
+say "demo: done, the board got the file and the reply"

@@ -5,18 +5,22 @@
 
 #include "sim/board/byte_text.h"
 
-const char* const helpText = R"(usage: boardsim [options]
+const char* const helpText = R"help(usage: boardsim [options]
 
 A simulated microcontroller board with a small monitor, for the far end of
 the serial line when there is no hardware. It makes its own pty pair and
 prints the line's path ("board line: /dev/pts/N") on standard output; what
 it receives and does is told on standard error.
 
-On the line: a banner and the prompt "=" at start and on each bare CR;
+On the line: a banner and the prompt "=" at start, on each bare CR, and
+again when the far end flushes its input before a load has begun. Then
 Intel HEX records (LF or CR LF line ends), each checked, bad ones reported
-("bad record N: checksum"), a summary after the end-of-file record and the
-command prompt ":"; "/2000" and CR runs the program at 2000 (its loaded
-bytes are dumped) and ends with "end of run", without a new prompt.
+at once ("bad record N (checksum)"), after the end-of-file record a summary
+("loaded N bytes in M records, K errors") and the command prompt ":".
+"/2000" and CR is echoed and runs the program at 2000: its loaded bytes
+are dumped, and "end of run" ends the run, without a new prompt. No text
+of the board holds ':' or '=' except its prompts, since the loader answers
+every ':' it sees.
 
 options:
   --link FILE         also write the line's path to FILE (renamed into place
@@ -45,7 +49,7 @@ options:
 The line's speed does not matter to the board; it reports the settings the
 far end makes on stderr and in the log. It ends on SIGINT, SIGTERM, SIGHUP,
 or when a TCP peer closes the connection.
-)";
+)help";
 
 namespace {
 

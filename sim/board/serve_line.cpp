@@ -30,9 +30,9 @@ void LineServer::watchLineSettings()
     std::string now = link_.lineSettings();
     if (now == lineSettings_)
         return;
+    tell(lineSettings_.empty() ? "line settings at start " + now : "the far end set the line to " + now);
     lineSettings_ = now;
     log_.remark("line " + now);
-    tell("line settings now " + now);
 }
 
 bool LineServer::writePending()

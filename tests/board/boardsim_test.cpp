@@ -333,7 +333,7 @@ TEST(Boardsim, LogsTheLineSettingsTheFarEndMakes)
     size_t settings = log.find("# line 1200 8N1\n");
     ASSERT_NE(settings, std::string::npos) << log;
     EXPECT_NE(log.find(" 78\n", settings), std::string::npos) << log;
-    EXPECT_NE(readFile(board.err()).find("line settings now 1200 8N1"), std::string::npos);
+    EXPECT_NE(readFile(board.err()).find("the far end set the line to 1200 8N1"), std::string::npos);
 }
 
 // A listening socket on the loopback, as an emulated PC's serial port is.

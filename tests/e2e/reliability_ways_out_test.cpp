@@ -81,10 +81,12 @@ const Target targets[] = {
         report + "\n\n=\n\nxyz:", "k"},
 };
 
+const int lineLost = -1;
 const struct {
     const char* name;
     int signal; // 0: the program's own normal end
-} ways[] = {{"normal end", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+} ways[] = {{"normal end", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT},
+    {"line lost", lineLost}};
 
 TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
 {
@@ -105,13 +107,19 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
                     return;
                 ASSERT_TRUE(rawOn(s.console.settings())) << "the terminal was never taken";
 
-                if (way.signal)
+                if (way.signal == lineLost)
+                    s.line.hangUp();
+                else if (way.signal)
                     s.run->signal(way.signal);
                 else
                     s.console.type(target.endKeys);
-                EXPECT_EQ(s.run->wait(), way.signal ? 128 + way.signal : 0) << s.run->errors();
+                int status = way.signal == lineLost ? 1 : way.signal ? 128 + way.signal : 0;
+                EXPECT_EQ(s.run->wait(), status) << s.run->errors();
                 EXPECT_TRUE(sameModes(s.console.settings(), s.before));
-                EXPECT_EQ(s.run->errors(), "");
+                if (way.signal == lineLost)
+                    EXPECT_EQ(s.run->errors().rfind("COM1 (", 0), 0u) << s.run->errors();
+                else
+                    EXPECT_EQ(s.run->errors(), "");
                 if (toFile)
                     EXPECT_EQ(readText(outPath), target.stdoutSoFar);
                 else

@@ -11,6 +11,7 @@
 namespace {
 
 termios savedKeyboard;
+termios rawKeyboard;
 volatile bool keyboardChanged = false;
 int outFd = -1;
 bool stdoutTerminal = false;
@@ -21,12 +22,12 @@ void takeKeyboard()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
         return;
-    termios raw = savedKeyboard;
-    raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
-    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+    rawKeyboard = savedKeyboard;
+    rawKeyboard.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+    rawKeyboard.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    rawKeyboard.c_cc[VMIN] = 1;
+    rawKeyboard.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard) == 0)
         keyboardChanged = true;
 }
 
@@ -66,6 +67,14 @@ void consoleRestore()
         tcsetattr(STDIN_FILENO, TCSANOW, &savedKeyboard);
         keyboardChanged = false;
     }
+}
+
+void consoleRetake()
+{
+    if (!keyboardChanged)
+        takeKeyboard(); // given back before the stop: what the shell left is what to restore
+    else
+        tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard); // a shell may have reset it meanwhile
 }
 
 int consoleOutFd()

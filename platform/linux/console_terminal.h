@@ -4,6 +4,10 @@
 // start, restored on every way out. Safe to call from a signal handler.
 void consoleRestore();
 
+// Continued after a stop (Ctrl-Z, then fg): without line editing and echo
+// again. Not for a signal handler.
+void consoleRetake();
+
 // Where direct character output goes: the keyboard's terminal, or -1 when
 // there is none (then it goes to standard output).
 int consoleOutFd();

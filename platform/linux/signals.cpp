@@ -11,7 +11,28 @@
 namespace {
 
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t stopAsked = 0; // Ctrl-Z
+volatile sig_atomic_t continued = 0; // fg, bg, SIGCONT
 int wakePipe[2] = {-1, -1};
+
+void wakeWaits()
+{
+    char byte = 1;
+    if (write(wakePipe[1], &byte, 1) < 0) {
+        // the pipe is full: a wake-up is already waiting
+    }
+}
+
+void onStopOrContinue(int sig)
+{
+    int savedErrno = errno;
+    if (sig == SIGTSTP)
+        stopAsked = 1;
+    else
+        continued = 1;
+    wakeWaits();
+    errno = savedErrno;
+}
 
 void onSignal(int sig)
 {
@@ -24,11 +45,35 @@ void onSignal(int sig)
         raise(sig);
     }
     pendingSignal = sig;
-    char byte = 1;
-    if (write(wakePipe[1], &byte, 1) < 0) {
-        // the pipe is full: a wake-up is already waiting
-    }
+    wakeWaits();
     errno = savedErrno;
+}
+
+// A signal ignored by whoever started the program (nohup, a background
+// job) stays ignored.
+void handle(int sig, void (*handler)(int))
+{
+    struct sigaction current;
+    if (sigaction(sig, 0, &current) == 0 && current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
+    sigaction(sig, &action, 0);
+}
+
+// Ctrl-Z: the shell gets its terminal back while the program is stopped,
+// and the program takes it again when continued.
+void stopNow()
+{
+    stopAsked = 0;
+    consoleRestore();
+    fflush(stdout);
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP); // returns once continued
+    handle(SIGTSTP, onStopOrContinue);
+    continued = 1;
 }
 
 } // namespace
@@ -37,21 +82,13 @@ void installSignalHandlers()
 {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
         wakePipe[0] = wakePipe[1] = -1;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
     // SIGQUIT is a key on the keyboard (Ctrl-\) like SIGINT; SIGPIPE comes
     // when a pipe's reader goes away under the program's standard output.
     const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-    for (int sig : endingSignals) {
-        // A signal ignored by whoever started the program (nohup, a
-        // background job) stays ignored.
-        struct sigaction current;
-        if (sigaction(sig, 0, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
-        sigaction(sig, &action, 0);
-    }
+    for (int sig : endingSignals)
+        handle(sig, onSignal);
+    handle(SIGTSTP, onStopOrContinue);
+    handle(SIGCONT, onStopOrContinue);
 }
 
 int signalWakeFd()
@@ -61,6 +98,12 @@ int signalWakeFd()
 
 void handlePendingSignal()
 {
+    if (stopAsked && !pendingSignal)
+        stopNow();
+    if (continued) {
+        continued = 0;
+        consoleRetake();
+    }
     int sig = pendingSignal;
     if (!sig)
         return;

@@ -26,8 +26,10 @@ namespace reliability {
 // unless the test names them. Killed if still running at the end.
 class ProgramRun {
 public:
+    // `asJob`: in a process group of the test's session, as a shell runs a
+    // job, so that Ctrl-Z can stop it; else in a session of its own.
     ProgramRun(const std::string& name, int in, int out, std::map<std::string, std::string> env,
-        int ignoredSignal = 0)
+        int ignoredSignal = 0, bool asJob = false)
     {
         for (const char* com : {"COM1", "COM2", "COM3", "COM4"})
             env.emplace(com, "");
@@ -39,7 +41,10 @@ public:
         if (pid_ < 0)
             throw std::runtime_error("fork");
         if (pid_ == 0) {
-            setsid();
+            if (asJob)
+                setpgid(0, 0);
+            else
+                setsid();
             dup2(in, 0);
             dup2(out, 1);
             dup2(errPipe[1], 2);
@@ -168,6 +173,14 @@ inline bool sleepingInPoll(pid_t pid)
                                 || number == SYS_poll
 #endif
                             );
+}
+
+// The state letter of /proc/<pid>/stat: 'T' when stopped.
+inline char processState(pid_t pid)
+{
+    std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
 
 // Resident memory in kB.

@@ -32,12 +32,12 @@ struct Session {
     termios before = console.settings();
     std::unique_ptr<ProgramRun> run;
 
-    void start(const std::string& program, int in, int out, int ignoredSignal = 0)
+    void start(const std::string& program, int in, int out, int ignoredSignal = 0, bool asJob = false)
     {
         drive.write("file.hex", "hi\n");
         run = std::make_unique<ProgramRun>(program, in, out,
             std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}},
-            ignoredSignal);
+            ignoredSignal, asJob);
     }
 
     bool lineAt(unsigned baud)
@@ -142,6 +142,38 @@ TEST(WaysOut, AnIgnoredSignalStaysIgnored)
         s.run->signal(SIGHUP);
         s.console.settle(50);
         ASSERT_TRUE(s.run->running());
+        s.console.type(target.endKeys);
+        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    }
+}
+
+// Ctrl-Z, then fg: while stopped the shell has its terminal as it was; once
+// continued, the program has its keys one by one again and has lost nothing
+// from the line.
+TEST(WaysOut, StoppedAndContinued)
+{
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.program);
+        Session s;
+        s.start(target.program, s.console.programSide(), s.console.programSide(), 0, true);
+        target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        size_t sent = s.line.received().size();
+
+        s.run->signal(SIGTSTP);
+        ASSERT_TRUE(waitUntil([&] { return processState(s.run->pid()) == 'T'; }, 2000));
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        s.line.send(":");
+        s.run->signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return rawOn(s.console.settings()); }, 2000));
+
+        bool isLoader = std::string(target.program).rfind("hexsend", 0) == 0;
+        if (isLoader) { // the ':' that came while it was stopped is answered
+            ASSERT_TRUE(s.line.waitForBytes(sent + 6));
+            EXPECT_EQ(s.line.receivedText().substr(sent), "/2000\r");
+        }
         s.console.type(target.endKeys);
         EXPECT_EQ(s.run->wait(), 0);
         EXPECT_TRUE(sameModes(s.console.settings(), s.before));

@@ -172,14 +172,17 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
     return f;
 }
 
-// The least any program can do: a peer that sleeps in poll and answers each
-// ":" at once. What it shows is the pty's and the machine's own latency.
+// The least a program can do for the same job: sleep in poll, show the byte
+// on its terminal (standard error here), answer a ":" at once. What it shows
+// is the ptys' and the machine's own latency.
 void echoPeer()
 {
     for (;;) {
         pollfd p = {0, POLLIN, 0};
         unsigned char byte;
         if (poll(&p, 1, -1) < 0 || read(0, &byte, 1) != 1)
+            return;
+        if (write(2, &byte, 1) != 1)
             return;
         if (byte == ':' && write(1, reply.data(), reply.size()) != (ssize_t)reply.size())
             return;
@@ -190,7 +193,7 @@ Figures benchEchoPeer(const std::string& self, const Options& o)
 {
     Figures f;
     FarEnd end;
-    ChildProcess child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), 2);
+    ChildProcess child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), end.console.slave());
     end.pump(200);
     f.ran = measureReplies(end, o.rounds, f);
     if (!f.ran)
@@ -340,8 +343,8 @@ int main(int argc, char** argv)
     printf("reply latency in ms, bare pty echo: median %s, 99th percentile %s, worst %s\n",
         cell(e.medianReplyMs, "%.3f", e.ran).c_str(), cell(e.p99ReplyMs, "%.3f", e.ran).c_str(),
         cell(e.worstReplyMs, "%.3f", e.ran).c_str());
-    printf("(bare pty echo: a peer that sleeps in poll and answers each ':' at once, so its latency is the\n"
-           " pty's and the machine's own)\n");
+    printf("(bare pty echo: a peer that sleeps in poll, shows each byte on its terminal and answers a ':'\n"
+           " at once, so its latency is the ptys' and the machine's own)\n");
     if (!h.note.empty())
         printf("hexsend-9600: %s\n", h.note.c_str());
     if (!x.note.empty())

@@ -1,8 +1,11 @@
 // hexsend on a pty console against a pty line that the test drives itself.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
 #include "tests/harness/line.h"
 #include "tests/harness/program.h"
@@ -55,6 +58,62 @@ struct Loader {
         EXPECT_EQ(after.c_iflag, consoleBefore.c_iflag);
     }
 };
+
+std::string sampleHexFile()
+{
+    std::string here = __FILE__; // .../tests/e2e/hexsend_test.cpp
+    std::string root = here.substr(0, here.rfind("/tests/e2e/"));
+    std::ifstream in(root + "/sim/board/samples/hello2000.hex", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a DOS program reads of a text file: no CR, nothing from 0x1A on.
+std::string dosText(const std::string& file)
+{
+    std::string text;
+    for (char c : file) {
+        if (c == '\x1A')
+            break;
+        if (c != '\r')
+            text += c;
+    }
+    return text;
+}
+
+// The whole run against the simulated board with the project's sample file.
+TEST(Hexsend, LoadsTheSampleIntoTheBoardAndAnswersItsCommandPrompt)
+{
+    const std::string file = sampleHexFile();
+    ASSERT_FALSE(file.empty());
+    const std::string sent = dosText(file);
+    BoardProcess board;
+    TempDir drive;
+    drive.write("file.hex", file);
+    Console console;
+    termios before = console.settings();
+    Process run("hexsend-9600", console, {{"COM1", board.linePath()}, {"DRIVE_D", drive.path()}});
+
+    const std::string prompt = "\r\nsimulated board, monitor ready\r\n=";
+    ASSERT_TRUE(console.waitFor(started + prompt + "\n" + sent, 20000)) << console.output();
+    ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 3000)) << board.report();
+    ASSERT_TRUE(board.waitForReceivedTail(reply, 3000)) << board.receivedText();
+    EXPECT_EQ(board.receivedText(), sent + reply);
+    ASSERT_TRUE(board.waitForReport("command \"/2000\"")) << board.report();
+    // The terminal step shows the board's summary, its ":" and its run.
+    ASSERT_TRUE(console.waitFor("end of run", 3000, started.size()));
+    const std::string shown = console.output().substr(started.size() + prompt.size() + 1 + sent.size());
+    EXPECT_EQ(shown.find("loaded 208 bytes in 15 records, 0 errors\r\n:"), 0u) << shown;
+    EXPECT_NE(shown.find("run 2000"), std::string::npos) << shown;
+    EXPECT_EQ(board.report().find("bad record"), std::string::npos) << board.report();
+
+    console.type(" ");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.errors(), "");
+    termios after = console.settings();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(board.receivedText(), sent + reply);
+}
 
 // The board's prompt, the file, then one ":" in the terminal step: what the
 // line and the screen must show for each file.

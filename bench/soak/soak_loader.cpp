@@ -99,3 +99,15 @@ int SoakLoader::finish()
     }
     return -1;
 }
+
+std::string SoakLoader::errors() const
+{
+    std::string text;
+    int fd = open((drive_ + "/stderr").c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    if (fd >= 0)
+        close(fd);
+    return text;
+}

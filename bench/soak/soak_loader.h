@@ -13,6 +13,7 @@ public:
     int line() const { return lineMaster_; }       // the board's end
     pid_t pid() const { return pid_; }
     int finish(); // a key, then its exit status (-1 when it did not end)
+    std::string errors() const; // its standard error so far
 
 private:
     int consoleMaster_ = -1, consoleSlave_ = -1;

@@ -55,12 +55,12 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# The board's own account goes to this terminal's standard error, each line
-# marked, between the loader's lines.
-if [ -t 2 ]; then mark=$'\e[36m  [board]\e[0m '; else mark='  [board] '; fi
+# The board's own account ("board: ...") goes to this terminal's standard
+# error, indented (and in colour on a terminal), between the loader's lines.
+if [ -t 2 ]; then on=$'    \e[36m' off=$'\e[0m'; else on='    ' off=''; fi
 cp "$sample" "$work/file.hex"
 "$bin/boardsim" --link "$work/link" --log "$work/board.log" >/dev/null \
-  2> >(while IFS= read -r text; do printf '%s%s\n' "$mark" "$text"; done >&2) &
+  2> >(while IFS= read -r text; do printf '%s%s%s\n' "$on" "$text" "$off"; done >&2) &
 board_pid=$!
 
 for _ in $(seq 100); do

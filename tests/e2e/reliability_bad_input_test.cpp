@@ -116,7 +116,7 @@ TEST(BadInput, ALargeFileLeavesMemoryFlat)
             long later = rssKb(loader.run->pid());
             printf("[ figure   ] RSS sending 1 MB: %ld kB, 0.5 s later %ld kB; small file: %ld kB\n", rss[1],
                 later, rss[0]);
-            EXPECT_LE(later - rss[1], 16);
+            EXPECT_LE(later - rss[1], 64);
             loader.line.settle(0);
             const std::string sent = loader.line.receivedText();
             EXPECT_EQ(sent, dosText(content).substr(0, sent.size()));

@@ -1,6 +1,11 @@
 // However a program ends, the terminal it ran on gets its line editing and
 // echo back exactly as before, and what it wrote to a redirected standard
 // output is all there.
+//
+// A failed write (status 255) cannot be brought about here: the programs
+// wait until the transmitter is empty, and nothing but their own next byte
+// can make it busy again before serWrite looks. That end goes through
+// exit() and the same restore as the ends below.
 #include <gtest/gtest.h>
 
 #include <algorithm>

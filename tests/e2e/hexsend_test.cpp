@@ -192,8 +192,10 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
         Loader loader(":00000001FF\n");
         loader.awaitStart();
         loader.console.settle(200);
+        long long typedAt = monotonicUs();
         loader.console.type("k");
         EXPECT_EQ(loader.run->wait(), 0);
+        EXPECT_GE(monotonicUs() - typedAt, 100000) << "the 100 ms pause before the terminal step";
         EXPECT_EQ(loader.run->errors(), notOpened);
         loader.console.settle(20);
         EXPECT_EQ(loader.console.output(), started + "\n");
@@ -237,7 +239,7 @@ TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
 }
 
 // Every file byte waits 10 ms before it is read, and a key typed meanwhile
-// is noticed only after the last one.
+// is noticed only after the last one and the pause that follows the file.
 TEST(Hexsend, PacesTheFileAtTenMillisecondsPerByte)
 {
     const std::string file(40, 'h');
@@ -256,6 +258,9 @@ TEST(Hexsend, PacesTheFileAtTenMillisecondsPerByte)
     for (size_t k = 0; k < got.size(); k++)
         EXPECT_GE(got[k].atUs - promptAt, (long long)(k + 1) * 10000) << "byte " << k;
     EXPECT_EQ(loader.run->wait(), 0);
+    // One more wait for the end of the file, then 100 ms before the terminal
+    // step, which the waiting key ends at once.
+    EXPECT_GE(monotonicUs() - promptAt, (long long)(file.size() + 1) * 10000 + 100000);
     EXPECT_EQ(loader.run->errors(), "");
     EXPECT_EQ(loader.console.settings().c_lflag, loader.consoleBefore.c_lflag);
 }

@@ -1,4 +1,4 @@
-// kbhit, getch and putch over standard input and the keyboard's terminal.
+// kbhit and getch over standard input.
 #include "platform/linux/keyboard.h"
 
 #include <errno.h>
@@ -144,20 +144,5 @@ int getch()
             exit(1);
         }
         waitForEvent(0, -1);
-    }
-}
-
-void putch(int c)
-{
-    int fd = consoleOutFd();
-    if (fd < 0) {
-        putchar(c);
-        return;
-    }
-    if (stdoutIsTerminal())
-        fflush(stdout);
-    unsigned char byte = (unsigned char)c;
-    if (write(fd, &byte, 1) < 0) {
-        // the terminal has gone: nothing to show it on
     }
 }

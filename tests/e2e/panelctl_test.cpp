@@ -7,6 +7,7 @@
 #include "tests/harness/display_process.h"
 #include "tests/harness/line.h"
 #include "tests/harness/program.h"
+#include "tests/harness/screen_text.h"
 
 using namespace harness;
 
@@ -20,8 +21,8 @@ const std::string menu = std::string("\n\n\te ... enter text\n") + "\tc ... clea
     "\tyour choice: ";
 const std::string textModeHint = "\n\nESC for abort\n";
 const std::string esc = "\x1b";
-// How the screen shows the Esc key when getche echoes it.
-const std::string echoedEsc = esc;
+// How the screen shows the Esc key when getche echoes it: as the PC shows it.
+const std::string echoedEsc = shownOnScreen(esc);
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -162,7 +163,7 @@ TEST(Panelctl, TextModeSendsControlCharactersAndMenuKeysUnchanged)
         ASSERT_TRUE(panel.line.waitForBytes(before + 1));
         panel.line.settle(5);
         EXPECT_EQ(hex(panel.sentFrom(before)), hex(sent));
-        ASSERT_TRUE(panel.console.waitFor(sent, 1000, shownFrom)); // echoed
+        ASSERT_TRUE(panel.console.waitFor(shownOnScreen(sent), 1000, shownFrom)); // echoed
     }
     panel.typeAndWaitFor(esc, menu);
     ASSERT_TRUE(panel.line.waitForBytes(std::size(table) + 1));
@@ -205,7 +206,7 @@ TEST(Panelctl, AKeyThatNamesNoInstructionSendsNothingAndShowsTheMenuAgain)
     const std::pair<std::string, std::string> table[] = {
         {"z", "z" + menu}, {"C", "C" + menu}, {"X", "X" + menu}, {"E", "E" + menu}, {"H", "H" + menu},
         {"1", "1" + menu}, {" ", " " + menu}, {"\r", "\r" + menu}, {esc, echoedEsc + menu},
-        {"\x1b[A", bytes({0}) + menu + "H" + menu}};
+        {"\x1b[A", shownOnScreen(bytes({0})) + menu + "H" + menu}};
     Panel panel;
     ASSERT_TRUE(panel.console.waitFor(menu));
     for (const auto& [typed, shown] : table) {

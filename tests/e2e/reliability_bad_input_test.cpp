@@ -10,6 +10,7 @@
 
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/line.h"
+#include "tests/harness/screen_text.h"
 #include "tests/harness/temp_dir.h"
 
 using namespace harness;
@@ -86,9 +87,10 @@ TEST(BadInput, EveryByteValueAndStrayCarriageReturnsGoOutByTheDosTextRules)
     loader.line.settle(150);
     EXPECT_EQ(loader.line.receivedText(), expected);
 
-    // Shown as sent: a line feed as a new line, every other byte as it is.
+    // Shown as sent: a line feed as a new line, every other byte as the PC's
+    // screen shows it.
     ASSERT_TRUE(loader.console.waitFor(expected.substr(expected.size() - 10)));
-    EXPECT_EQ(loader.console.output(), report + "\n\n=\n" + expected);
+    EXPECT_EQ(loader.console.output(), report + "\n\n=\n" + shownOnScreen(expected));
     loader.endWithAKey();
     EXPECT_EQ(loader.run->errors(), "");
 }

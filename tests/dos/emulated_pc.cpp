@@ -1,0 +1,231 @@
+#include "tests/dos/emulated_pc.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tests/dos/tcp_listen_state.h"
+
+namespace fs = std::filesystem;
+
+namespace dostest {
+
+static void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+// DOS batch lines end in CR LF.
+static std::string batch(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+EmulatedPc::EmulatedPc(const Options& options)
+    : timeLimitMs_(options.timeLimitMs)
+{
+    std::string pattern = (fs::temp_directory_path() / "dosrun-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+    writeSetup(options);
+    display_ = std::make_unique<VirtualDisplay>(dir_ + "/xvfb.log");
+    if (!startEmulator())
+        throw std::runtime_error("DOSBox did not come up: " + problem_ + "\n" + emulatorLog());
+}
+
+EmulatedPc::~EmulatedPc()
+{
+    emulator_.reset();
+    display_.reset();
+    if (::testing::Test::HasFailure()) {
+        std::cerr << "DOSBox run kept in " << dir_ << "\n";
+        return;
+    }
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void EmulatedPc::writeSetup(const Options& options)
+{
+    fs::copy_file(fs::path(DOS_PROGRAM_DIR) / options.program, fs::path(dir_) / options.program);
+    for (const char* tool : {"SCRDUMP.COM", "UARTCFG.COM"})
+        fs::copy_file(fs::path(DOS_TOOL_DIR) / tool, fs::path(dir_) / tool);
+    fs::create_directory(dir_ + "/D");
+    for (const auto& [name, content] : options.driveD)
+        writeFile(dir_ + "/D/" + name, content);
+
+    port_ = freeTcpPort();
+    std::ostringstream conf;
+    conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
+         << "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+         << "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 10000\n"
+         << "[mixer]\nnosound=true\n"
+         << "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+         << "[joystick]\njoysticktype=none\n"
+         // transparent: no handshake bytes and no doubled 0xFF on the line;
+         // txdelay 1: bytes leave at once; rxdelay 1000: what the far end
+         // sends waits a second for the program before it is dropped.
+         << "[serial]\nserial1=nullmodem port:" << port_ << " transparent:1 txdelay:1 rxdelay:1000\n"
+         << "serial2=dummy\nserial3=disabled\nserial4=disabled\n"
+         << "[dos]\nxms=false\nems=false\numb=false\n"
+         << "[ipx]\nipx=false\n"
+         << "[autoexec]\nmount c \"" << dir_ << "\"\nmount d \"" << dir_ << "/D\"\nc:\nRUN.BAT\n";
+    writeFile(dir_ + "/dosbox.conf", conf.str());
+
+    std::vector<std::string> run = {
+        "@echo off",
+        // DOSBox caches directories: only a rescan shows it the host's GO.TXT.
+        ":wait",
+        "rescan > NUL",
+        "if not exist GO.TXT goto wait",
+        "cls",
+        "echo.> READY.TXT",
+        options.program + (options.stdoutToFile ? " > OUT.TXT" : ""),
+    };
+    // "if errorlevel N" means "at least N"; a redirection on an if line would
+    // empty the file even when the test fails, hence the jumps.
+    for (int v = 255; v >= 1; v--)
+        run.push_back("if errorlevel " + std::to_string(v) + " goto e" + std::to_string(v));
+    run.push_back("echo 0> STATUS.TXT");
+    run.push_back("goto done");
+    for (int v = 255; v >= 1; v--) {
+        run.push_back(":e" + std::to_string(v));
+        run.push_back("echo " + std::to_string(v) + "> STATUS.TXT");
+        run.push_back("goto done");
+    }
+    run.push_back(":done");
+    run.push_back("UARTCFG.COM > UART.TXT");
+    run.push_back("SCRDUMP.COM > SCREEN.TXT");
+    run.push_back("exit");
+    writeFile(dir_ + "/RUN.BAT", batch(run));
+}
+
+std::vector<std::string> EmulatedPc::displayEnv() const
+{
+    return {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir_};
+}
+
+bool EmulatedPc::startEmulator()
+{
+    // Now and then SDL cannot open a fresh X display at the first attempt.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        std::string log = dir_ + "/dosbox.log";
+        std::error_code ignored;
+        fs::remove(log, ignored);
+        int limitS = (timeLimitMs_ + 999) / 1000;
+        emulator_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"timeout", "-k", "2", std::to_string(limitS), "dosbox", "-conf",
+                dir_ + "/dosbox.conf"},
+            displayEnv(), log);
+        long long end = monotonicMs() + 15000;
+        while (monotonicMs() < end) {
+            if (tcpPortListening(port_))
+                return true;
+            if (!emulator_->running())
+                break;
+            usleep(10000);
+        }
+        if (emulatorLog().find("Can't init SDL") == std::string::npos) {
+            problem_ = "COM1 never listened on TCP port " + std::to_string(port_);
+            return false;
+        }
+        emulator_->stop();
+    }
+    problem_ = "SDL could not open the display";
+    return false;
+}
+
+bool EmulatedPc::runProgram()
+{
+    long long end = monotonicMs() + 5000;
+    while (tcpPortListening(port_)) {
+        if (monotonicMs() >= end) {
+            problem_ = "DOSBox did not take the connection to COM1";
+            return false;
+        }
+        usleep(5000);
+    }
+    writeFile(dir_ + "/GO.TXT", "");
+    end = monotonicMs() + 5000;
+    while (!fs::exists(dir_ + "/READY.TXT")) {
+        if (monotonicMs() >= end || !emulator_->running()) {
+            problem_ = "the batch file did not start the program";
+            return false;
+        }
+        usleep(5000);
+    }
+    std::string found;
+    if (!runCommand({"xdotool", "search", "--name", "DOSBox"}, displayEnv(), 5000, &found) || found.empty()) {
+        problem_ = "no DOSBox window to type into (is xdotool installed?)";
+        return false;
+    }
+    window_ = found.substr(0, found.find('\n'));
+    runCommand({"xdotool", "windowfocus", "--sync", window_}, displayEnv(), 5000);
+    return true;
+}
+
+bool EmulatedPc::type(const std::vector<std::string>& keys, int pauseMs)
+{
+    // Press and release close together: DOSBox stops emulating while a key
+    // is held down, which would upset every timing on the line.
+    for (const std::string& key : keys) {
+        if (!runCommand({"xdotool", "key", "--delay", "1", key}, displayEnv(), 5000)) {
+            problem_ = "xdotool could not press " + key;
+            return false;
+        }
+        usleep(pauseMs * 1000);
+    }
+    return true;
+}
+
+std::string EmulatedPc::readFile(const std::string& name) const
+{
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+static std::string withoutCarriageReturns(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+EmulatedPc::Outcome EmulatedPc::finish(int timeoutMs)
+{
+    Outcome outcome;
+    outcome.ended = emulator_->waitExit(timeoutMs);
+    if (!outcome.ended) {
+        problem_ = "the program did not end in time";
+        emulator_->stop();
+    }
+    outcome.output = readFile("OUT.TXT");
+    outcome.screen = withoutCarriageReturns(readFile("SCREEN.TXT"));
+    std::string uart = withoutCarriageReturns(readFile("UART.TXT"));
+    outcome.uart = uart.substr(0, uart.find('\n'));
+    std::string status = readFile("STATUS.TXT");
+    if (!status.empty())
+        outcome.status = std::stoi(status);
+    return outcome;
+}
+
+std::string EmulatedPc::emulatorLog() const
+{
+    return readFile("dosbox.log");
+}
+
+} // namespace dostest

@@ -4,8 +4,6 @@
 
 namespace board {
 
-namespace {
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -16,8 +14,6 @@ int hexValue(char c)
         return c - 'a' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<std::string> unescape(std::string_view text)
 {

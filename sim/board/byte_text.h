@@ -5,6 +5,9 @@
 
 namespace board {
 
+// The value of one hex digit, either case; -1 for any other character.
+int hexValue(char c);
+
 // Text from the command line with \r \n \t \\ and \xHH escapes turned into
 // bytes, so a banner can hold line ends and odd bytes. Nothing for a broken escape.
 std::optional<std::string> unescape(std::string_view text);

@@ -1,19 +1,10 @@
 #include "sim/board/hex_record.h"
 
+#include "sim/board/byte_text.h"
+
 namespace board {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // ':' + count, address, type and checksum for 255 data bytes.
 constexpr size_t longestRecord = 1 + 2 * (255 + 5);

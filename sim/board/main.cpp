@@ -1,17 +1,30 @@
 // boardsim: a simulated microcontroller board at the far end of the serial line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "sim/board/byte_log.h"
-#include "sim/board/link_file.h"
 #include "sim/board/monitor.h"
 #include "sim/board/options.h"
 #include "sim/board/pty_link.h"
-#include "sim/board/quit_signals.h"
 #include "sim/board/serve_line.h"
 #include "sim/board/tcp_link.h"
+#include "sim/common/byte_log.h"
+#include "sim/common/link_file.h"
+#include "sim/common/stop_signals.h"
+
+namespace {
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "boardsim: %s\n", message.c_str());
+    return 1;
+}
+
+std::string cannotWrite(const std::string& path) { return "cannot write " + path + ": " + std::strerror(errno); }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,23 +42,22 @@ int main(int argc, char** argv)
     }
 
     // Caught before a TCP connect, so a signal cuts the retries short.
-    catchQuitSignals();
+    sim::catchStopSignals();
 
-    ByteLog log;
-    if (!options.logFile.empty() && !log.open(options.logFile, error)) {
-        std::fprintf(stderr, "boardsim: %s\n", error.c_str());
-        return 1;
+    sim::ByteLog log;
+    if (!options.logFile.empty()) {
+        if (!log.open(options.logFile))
+            return fail(cannotWrite(options.logFile));
+        log.remark("boardsim byte log: one received byte per line, \"<usec> <hex byte>\", monotonic clock");
     }
 
     std::unique_ptr<Link> link;
     if (options.tcp)
-        link = TcpLink::connect(options.tcpHost, options.tcpPort, options.connectTimeoutMs, quitRequested, error);
+        link = TcpLink::connect(options.tcpHost, options.tcpPort, options.connectTimeoutMs, sim::stopRequested, error);
     else
         link = PtyLink::open(error);
-    if (!link) {
-        std::fprintf(stderr, "boardsim: %s\n", error.c_str());
-        return 1;
-    }
+    if (!link)
+        return fail(error);
 
     board::Monitor monitor(options.monitor);
     LineServer server(*link, monitor, log, {options.quitAfterRun, options.stdinQuit, options.quiet});
@@ -54,16 +66,11 @@ int main(int argc, char** argv)
     std::printf("board line: %s\n", link->farEnd().c_str());
     std::fflush(stdout);
     log.remark("far end " + link->farEnd());
-    if (!options.linkFile.empty() && !writeLinkFile(options.linkFile, link->farEnd(), error)) {
-        std::fprintf(stderr, "boardsim: %s\n", error.c_str());
-        return 1;
-    }
+    sim::LinkFile linkFile;
+    if (!options.linkFile.empty() && !linkFile.write(options.linkFile, link->farEnd()))
+        return fail(cannotWrite(options.linkFile));
 
     sigset_t waitMask;
-    holdQuitSignals(waitMask);
-    int status = server.run(waitMask);
-
-    if (!options.linkFile.empty())
-        unlink(options.linkFile.c_str());
-    return status;
+    sim::holdStopSignals(waitMask);
+    return server.run(waitMask);
 }

@@ -1,9 +1,8 @@
 #include "sim/board/options.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "sim/board/byte_text.h"
+#include "sim/common/option_cursor.h"
+#include "sim/common/option_values.h"
 
 const char* const helpText = R"help(usage: boardsim [options]
 
@@ -51,57 +50,13 @@ far end makes on stderr and in the log. It ends on SIGINT, SIGTERM, SIGHUP,
 or when a TCP peer closes the connection.
 )help";
 
-namespace {
-
-bool number(const std::string& text, int low, int high, int& out)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < low || value > high)
-        return false;
-    out = int(value);
-    return true;
-}
-
-bool hostAndPort(const std::string& text, Options& options)
-{
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
-    options.tcpHost = text.substr(0, colon);
-    if (options.tcpHost.size() > 2 && options.tcpHost.front() == '[' && options.tcpHost.back() == ']')
-        options.tcpHost = options.tcpHost.substr(1, options.tcpHost.size() - 2);
-    return number(text.substr(colon + 1), 1, 65535, options.tcpPort);
-}
-
-} // namespace
-
 OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool inlineValue = false;
-        size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() {
-            if (inlineValue)
-                return true;
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
+    sim::OptionCursor args(argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.name();
         auto bad = [&](const char* what) {
-            error = "bad value for " + arg + ": " + value + " (" + what + ")";
+            error = "bad value for " + arg + ": " + args.value() + " (" + what + ")";
             return OptionsOutcome::error;
         };
 
@@ -119,14 +74,15 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             options.quiet = true;
         else if (arg == "--link" || arg == "--log" || arg == "--tcp" || arg == "--banner"
             || arg == "--send-after-load" || arg == "--prompt-repeats" || arg == "--connect-timeout") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return OptionsOutcome::error;
+            const std::string& value = args.value();
             if (arg == "--link")
                 options.linkFile = value;
             else if (arg == "--log")
                 options.logFile = value;
             else if (arg == "--tcp") {
-                if (!hostAndPort(value, options))
+                if (!sim::parseHostPort(value, options.tcpHost, options.tcpPort))
                     return bad("HOST:PORT");
                 options.tcp = true;
             } else if (arg == "--banner") {
@@ -140,20 +96,20 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
                     return bad("pairs of hex digits");
                 options.monitor.afterLoad = *bytes;
             } else if (arg == "--prompt-repeats") {
-                if (!number(value, 0, 1000000, options.monitor.promptRepeats))
+                if (!sim::parseNumber(value, 0, 1000000, options.monitor.promptRepeats))
                     return bad("a count");
             } else {
                 int seconds = 0;
-                if (!number(value, 0, 3600, seconds))
+                if (!sim::parseNumber(value, 0, 3600, seconds))
                     return bad("seconds");
                 options.connectTimeoutMs = seconds * 1000;
             }
         } else {
-            error = "unknown option " + std::string(argv[i]) + " (see --help)";
+            error = "unknown option " + args.typed() + " (see --help)";
             return OptionsOutcome::error;
         }
-        if (inlineValue && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run"
-                               || arg == "--stdin-quit" || arg == "--quiet")) {
+        if (args.hasInlineValue() && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run"
+                                         || arg == "--stdin-quit" || arg == "--quiet")) {
             error = arg + " takes no value";
             return OptionsOutcome::error;
         }

@@ -1,9 +1,6 @@
 #include "sim/board/pty_link.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -40,33 +37,11 @@ unsigned baudOf(speed_t speed)
 std::unique_ptr<PtyLink> PtyLink::open(std::string& error)
 {
     std::unique_ptr<PtyLink> link(new PtyLink);
-    link->master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (link->master_ < 0 || grantpt(link->master_) != 0 || unlockpt(link->master_) != 0) {
-        error = std::string("no pty: ") + std::strerror(errno);
+    if (!link->line_.open({"no pty", "no pty name"}, error))
         return nullptr;
-    }
-    const char* name = ptsname(link->master_);
-    if (!name) {
-        error = std::string("no pty name: ") + std::strerror(errno);
-        return nullptr;
-    }
-    link->slavePath_ = name;
-    link->slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (link->slave_ < 0) {
-        error = "cannot open " + link->slavePath_ + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    // Raw until the program at the far end sets its own line: no echo of the
-    // board's output back to the board, no CR/LF translation.
-    termios tio;
-    if (tcgetattr(link->master_, &tio) == 0) {
-        cfmakeraw(&tio);
-        tcsetattr(link->master_, TCSANOW, &tio);
-    }
     // Packet mode: the master hears of it when the far end flushes its input.
     int on = 1;
-    ioctl(link->master_, TIOCPKT, &on);
-    fcntl(link->master_, F_SETFL, fcntl(link->master_, F_GETFL) | O_NONBLOCK);
+    ioctl(link->line_.master(), TIOCPKT, &on);
     return link;
 }
 
@@ -77,7 +52,7 @@ LinkRead PtyLink::read(unsigned char* buf, size_t size)
     unsigned char packet[257];
     if (size > sizeof packet - 1)
         size = sizeof packet - 1;
-    LinkRead r = linkReadOf(::read(master_, packet, size + 1));
+    LinkRead r = linkReadOf(::read(line_.master(), packet, size + 1));
     if (r.outcome != LinkRead::bytes)
         return r;
     if (packet[0] != TIOCPKT_DATA) {
@@ -93,18 +68,10 @@ LinkRead PtyLink::read(unsigned char* buf, size_t size)
     return r;
 }
 
-PtyLink::~PtyLink()
-{
-    if (slave_ >= 0)
-        close(slave_);
-    if (master_ >= 0)
-        close(master_);
-}
-
 std::string PtyLink::lineSettings() const
 {
     termios tio;
-    if (tcgetattr(slave_, &tio) != 0)
+    if (tcgetattr(line_.slave(), &tio) != 0)
         return "";
     int bits = 5;
     switch (tio.c_cflag & CSIZE) {
@@ -127,7 +94,7 @@ void PtyLink::drain()
     for (int waited = 0; waited < 2000; waited += 20) {
         poll(nullptr, 0, 20);
         int queued = 0;
-        if (ioctl(slave_, FIONREAD, &queued) != 0 || queued == 0)
+        if (ioctl(line_.slave(), FIONREAD, &queued) != 0 || queued == 0)
             return;
     }
 }

@@ -6,9 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "sim/board/quit_signals.h"
+#include "sim/common/monotonic_clock.h"
+#include "sim/common/stop_signals.h"
 
-LineServer::LineServer(Link& link, board::Monitor& monitor, ByteLog& log, const ServeSettings& settings)
+LineServer::LineServer(Link& link, board::Monitor& monitor, sim::ByteLog& log, const ServeSettings& settings)
     : link_(link), monitor_(monitor), log_(log), settings_(settings)
 {
 }
@@ -74,7 +75,7 @@ bool LineServer::readLink(int& status)
     watchLineSettings();
     if (r.farEndFlushed)
         pending_ += monitor_.farEndFlushed();
-    long long at = monotonicUs();
+    long long at = sim::monotonicUs();
     for (size_t i = 0; i < r.count; ++i) {
         log_.byte(at, buf[i]);
         pending_ += monitor_.receive(buf[i]);
@@ -94,7 +95,7 @@ void LineServer::start()
 int LineServer::run(const sigset_t& waitMask)
 {
     bool watchStdin = settings_.stdinQuit;
-    while (!quitRequested) {
+    while (!sim::stopRequested()) {
         if (!writePending())
             return 1;
         if (settings_.quitAfterRun && monitor_.runs() > 0 && pending_.empty()) {

@@ -2,9 +2,9 @@
 #include <csignal>
 #include <string>
 
-#include "sim/board/byte_log.h"
 #include "sim/board/link.h"
 #include "sim/board/monitor.h"
+#include "sim/common/byte_log.h"
 
 struct ServeSettings {
     bool quitAfterRun = false;
@@ -16,12 +16,12 @@ struct ServeSettings {
 // its replies go back.
 class LineServer {
 public:
-    LineServer(Link& link, board::Monitor& monitor, ByteLog& log, const ServeSettings& settings);
+    LineServer(Link& link, board::Monitor& monitor, sim::ByteLog& log, const ServeSettings& settings);
 
     // Sends the start banner. Done before the line's path is made known, so
     // whoever opens the line finds the banner already there.
     void start();
-    // Until a quit signal, the end of standard input (when asked), the first
+    // Until a stop signal, the end of standard input (when asked), the first
     // run (when asked) or the peer closing a TCP link. Returns the exit status.
     int run(const sigset_t& waitMask);
 
@@ -35,7 +35,7 @@ private:
 
     Link& link_;
     board::Monitor& monitor_;
-    ByteLog& log_;
+    sim::ByteLog& log_;
     ServeSettings settings_;
     std::string pending_;
     std::string lineSettings_;

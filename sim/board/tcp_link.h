@@ -1,5 +1,4 @@
 #pragma once
-#include <csignal>
 #include <memory>
 #include <string>
 
@@ -9,9 +8,9 @@
 // port (an emulated PC listens, the board connects). Loopback only.
 class TcpLink : public Link {
 public:
-    // Tries to connect until `timeoutMs` has passed or `stop` is set.
-    static std::unique_ptr<TcpLink> connect(const std::string& host, int port, int timeoutMs,
-        const volatile std::sig_atomic_t& stop, std::string& error);
+    // Tries to connect until `timeoutMs` has passed or `stop` says so.
+    static std::unique_ptr<TcpLink> connect(const std::string& host, int port, int timeoutMs, bool (*stop)(),
+        std::string& error);
     ~TcpLink() override;
 
     int fd() const override { return socket_; }

@@ -8,21 +8,19 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "sim/lcd/atomic_file.h"
-#include "sim/lcd/byte_log.h"
+#include "sim/common/atomic_file.h"
+#include "sim/common/byte_log.h"
+#include "sim/common/monotonic_clock.h"
+#include "sim/common/stop_signals.h"
 #include "sim/lcd/controller.h"
+#include "sim/lcd/display_line.h"
 #include "sim/lcd/options.h"
-#include "sim/lcd/pty_line.h"
 #include "sim/lcd/screen.h"
 #include "sim/lcd/serial_front.h"
 #include "sim/lcd/state_text.h"
-#include "sim/lcd/stop_signals.h"
-#include "sim/lcd/tcp_line.h"
 #include "sim/lcd/terminal_view.h"
 
 namespace {
-
-constexpr int tcpConnectTimeoutMs = 10000;
 
 struct Display {
     lcd::Controller controller;
@@ -65,32 +63,20 @@ int main(int argc, char** argv)
 
     Display display(options.geometry);
     auto writeState = [&]() {
-        if (!options.stateFile.empty() && !writeFileAtomically(options.stateFile,
+        if (!options.stateFile.empty() && !sim::writeFileAtomically(options.stateFile,
                 lcd::stateText(display.controller, display.front, display.bytes)))
             std::fprintf(stderr, "lcdsim: cannot write %s: %s\n", options.stateFile.c_str(), std::strerror(errno));
     };
     writeState();
-    ByteLog log;
+    sim::ByteLog log;
     if (!options.logFile.empty() && !log.open(options.logFile))
         return fail("cannot open " + options.logFile + ": " + std::strerror(errno));
 
-    installStopSignals();
-    PtyLine pty;
-    int fd = -1;
-    bool tcp = !options.tcpHost.empty();
-    if (tcp) {
-        fd = connectTcp(options.tcpHost, options.tcpPort, tcpConnectTimeoutMs, stopRequested, error);
-        if (fd < 0)
-            return stopRequested() ? 0 : fail(error);
-        std::printf("display line: tcp %s:%d\n", options.tcpHost.c_str(), options.tcpPort);
-    } else {
-        if (!pty.open(error))
-            return fail(error);
-        fd = pty.fd();
-        if (!options.linkFile.empty() && !writeFileAtomically(options.linkFile, pty.path() + "\n"))
-            return fail("cannot write " + options.linkFile + ": " + std::strerror(errno));
-        std::printf("display line: %s\n", pty.path().c_str());
-    }
+    sim::catchStopSignals();
+    DisplayLine line;
+    if (!line.open(options, error))
+        return error.empty() ? 0 : fail(error);
+    std::printf("display line: %s\n", line.where().c_str());
     std::fflush(stdout);
 
     std::unique_ptr<TerminalView> view;
@@ -103,10 +89,10 @@ int main(int argc, char** argv)
     redraw();
 
     sigset_t waitMask;
-    holdStopSignals(waitMask);
+    sim::holdStopSignals(waitMask);
     int status = 0;
-    while (!stopRequested()) {
-        pollfd p = {fd, POLLIN, 0};
+    while (!sim::stopRequested()) {
+        pollfd p = {line.fd(), POLLIN, 0};
         int r = ppoll(&p, 1, nullptr, &waitMask);
         if (r < 0) {
             if (errno == EINTR)
@@ -115,7 +101,7 @@ int main(int argc, char** argv)
             break;
         }
         unsigned char buffer[4096];
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = read(line.fd(), buffer, sizeof buffer);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (n <= 0) {
@@ -126,18 +112,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "lcdsim: the connection was closed\n");
             break;
         }
-        long long arrival = monotonicUsec();
+        long long arrival = sim::monotonicUs();
         for (ssize_t i = 0; i < n; ++i) {
-            log.record(arrival, buffer[i]);
+            log.byte(arrival, buffer[i]);
             display.front.receive(buffer[i]);
             ++display.bytes;
             writeState();
         }
         redraw();
     }
-    if (tcp)
-        close(fd);
-    if (!options.linkFile.empty())
-        unlink(options.linkFile.c_str());
     return status;
 }

@@ -1,6 +1,7 @@
 #include "sim/lcd/options.h"
 
-#include <cstdlib>
+#include "sim/common/option_cursor.h"
+#include "sim/common/option_values.h"
 
 namespace lcdsim {
 
@@ -31,49 +32,12 @@ const char* const usageText =
     "\n"
     "Ends on SIGINT (Ctrl-C) or SIGTERM with status 0.\n";
 
-namespace {
-
-bool splitHostPort(const std::string& text, std::string& host, int& port)
-{
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
-        return false;
-    host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    char* end = nullptr;
-    long value = std::strtol(text.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || value < 1 || value > 65535)
-        return false;
-    port = static_cast<int>(value);
-    return true;
-}
-
-} // namespace
-
 bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        auto eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            hasValue = true;
-        }
-        auto takeValue = [&]() {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        if ((arg == "--help" || arg == "--no-draw") && hasValue) {
+    sim::OptionCursor args(argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.name();
+        if ((arg == "--help" || arg == "--no-draw") && args.hasInlineValue()) {
             error = arg + " takes no value";
             return false;
         }
@@ -82,38 +46,38 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         } else if (arg == "--no-draw") {
             options.draw = false;
         } else if (arg == "--size") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return false;
-            auto g = lcd::parseGeometry(value);
+            auto g = lcd::parseGeometry(args.value());
             if (!g) {
-                error = "--size " + value + ": not a size such as 16x2 or 20x4";
+                error = "--size " + args.value() + ": not a size such as 16x2 or 20x4";
                 return false;
             }
             options.geometry = *g;
         } else if (arg == "--link") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return false;
-            options.linkFile = value;
+            options.linkFile = args.value();
         } else if (arg == "--tcp") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return false;
-            if (!splitHostPort(value, options.tcpHost, options.tcpPort)) {
-                error = "--tcp " + value + ": expected HOST:PORT";
+            if (!sim::parseHostPort(args.value(), options.tcpHost, options.tcpPort)) {
+                error = "--tcp " + args.value() + ": expected HOST:PORT";
                 return false;
             }
         } else if (arg == "--state") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return false;
-            options.stateFile = value;
+            options.stateFile = args.value();
         } else if (arg == "--log") {
-            if (!takeValue())
+            if (!args.takeValue(error))
                 return false;
-            options.logFile = value;
+            options.logFile = args.value();
         } else {
             error = "unknown option " + arg;
             return false;
         }
-        if (value.empty() && hasValue) {
+        if (args.value().empty() && args.hasInlineValue()) {
             error = arg + " needs a value";
             return false;
         }

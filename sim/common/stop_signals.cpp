@@ -1,23 +1,20 @@
-#include "sim/lcd/stop_signals.h"
+#include "sim/common/stop_signals.h"
 
-namespace lcdsim {
+namespace sim {
 
 namespace {
 
 volatile sig_atomic_t stopFlag = 0;
 
-void onStop(int)
-{
-    stopFlag = 1;
-}
-
 const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void onStop(int) { stopFlag = 1; }
 
 } // namespace
 
-void installStopSignals()
+void catchStopSignals()
 {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onStop;
     sigemptyset(&sa.sa_mask);
     for (int sig : stopSignals)
@@ -25,20 +22,17 @@ void installStopSignals()
     signal(SIGPIPE, SIG_IGN);
 }
 
-bool stopRequested()
-{
-    return stopFlag != 0;
-}
+bool stopRequested() { return stopFlag != 0; }
 
 void holdStopSignals(sigset_t& waitMask)
 {
-    sigset_t hold;
-    sigemptyset(&hold);
+    sigset_t held;
+    sigemptyset(&held);
     for (int sig : stopSignals)
-        sigaddset(&hold, sig);
-    sigprocmask(SIG_BLOCK, &hold, &waitMask);
+        sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &waitMask);
     for (int sig : stopSignals)
         sigdelset(&waitMask, sig);
 }
 
-} // namespace lcdsim
+} // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/lcd/pty_line.h"
+#include "sim/common/pty_line.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace lcdsim {
+namespace sim {
 
 PtyLine::~PtyLine()
 {
@@ -17,16 +17,16 @@ PtyLine::~PtyLine()
         ::close(master_);
 }
 
-bool PtyLine::open(std::string& error)
+bool PtyLine::open(const PtyWords& words, std::string& error)
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        error = std::string("cannot create a pty: ") + std::strerror(errno);
+        error = std::string(words.noPty) + ": " + std::strerror(errno);
         return false;
     }
     const char* name = ptsname(master_);
     if (!name) {
-        error = std::string("cannot name the pty: ") + std::strerror(errno);
+        error = std::string(words.noName) + ": " + std::strerror(errno);
         return false;
     }
     path_ = name;
@@ -35,9 +35,8 @@ bool PtyLine::open(std::string& error)
         error = "cannot open " + path_ + ": " + std::strerror(errno);
         return false;
     }
-    // Raw both ways, so that no byte is translated (a 0x0A into 0x0D 0x0A,
-    // say) before it reaches the display; a program that opens the line
-    // sets its own mode on top.
+    // Raw until the program at the far end sets its own mode: no byte is
+    // translated (a 0x0A into 0x0D 0x0A, say) and nothing is echoed back.
     termios tio;
     if (tcgetattr(slave_, &tio) == 0) {
         cfmakeraw(&tio);
@@ -47,4 +46,4 @@ bool PtyLine::open(std::string& error)
     return true;
 }
 
-} // namespace lcdsim
+} // namespace sim

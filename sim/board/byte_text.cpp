@@ -15,6 +15,18 @@ int hexValue(char c)
     return -1;
 }
 
+namespace {
+
+// Two hex digits as one byte's value; -1 when either is no hex digit.
+int hexPair(char high, char low)
+{
+    int h = hexValue(high);
+    int l = hexValue(low);
+    return h < 0 || l < 0 ? -1 : h << 4 | l;
+}
+
+} // namespace
+
 std::optional<std::string> unescape(std::string_view text)
 {
     std::string out;
@@ -34,11 +46,10 @@ std::optional<std::string> unescape(std::string_view text)
         case 'x': {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0)
+            int value = hexPair(text[i + 1], text[i + 2]);
+            if (value < 0)
                 return std::nullopt;
-            out += char(high << 4 | low);
+            out += char(value);
             i += 2;
             break;
         }
@@ -59,11 +70,10 @@ std::optional<std::string> bytesFromHex(std::string_view hex)
         }
         if (i + 1 >= hex.size())
             return std::nullopt;
-        int high = hexValue(hex[i]);
-        int low = hexValue(hex[i + 1]);
-        if (high < 0 || low < 0)
+        int value = hexPair(hex[i], hex[i + 1]);
+        if (value < 0)
             return std::nullopt;
-        out += char(high << 4 | low);
+        out += char(value);
         i += 2;
     }
     return out;

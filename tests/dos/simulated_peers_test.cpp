@@ -1,0 +1,81 @@
+// The DOS programs against the project's simulated board and display, each
+// connected to the emulated PC's COM1: the same peers as on Linux.
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "tests/dos/emulated_pc.h"
+#include "tests/dos/simulated_peer.h"
+
+using dostest::EmulatedPc;
+using dostest::SimulatedPeer;
+
+namespace {
+
+// Three records, CR LF line ends as a DOS editor leaves them, and 0x1A.
+const std::string hexFile = ":0400000001020304F2\r\n:02001000AA55EF\r\n:00000001FF\r\n\x1A";
+const std::string hexSent = ":0400000001020304F2\n:02001000AA55EF\n:00000001FF\n";
+
+class HexsendWithBoard : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
+{
+    EmulatedPc::Options options;
+    options.program = GetParam();
+    options.driveD["FILE.HEX"] = hexFile;
+    EmulatedPc pc(options);
+    SimulatedPeer board(BOARDSIM_PATH, pc.comPort(), {"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
+    ASSERT_TRUE(pc.runProgram()) << pc.problem() << "\nboard: " << board.report();
+
+    ASSERT_TRUE(board.waitForReceivedTail("/2000\r", 5000))
+        << "board received: " << board.receivedText() << "\nboard: " << board.report();
+    EXPECT_TRUE(board.ended(5000)) << "board: " << board.report();
+    ASSERT_TRUE(pc.type({"q"}));
+    EmulatedPc::Outcome run = pc.finish();
+
+    ASSERT_TRUE(run.ended) << pc.problem();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.receivedText(), hexSent + "/2000\r");
+    EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
+    // What the board said reaches the screen through standard output.
+    EXPECT_NE(run.output.find("board up\r\r\n="), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("loaded 6 bytes in 3 records, 0 errors\r\r\n:/2000"), std::string::npos)
+        << run.output;
+
+    std::vector<dostest::LinePeer::Byte> file = board.received();
+    ASSERT_GE(file.size(), hexSent.size());
+    file.resize(hexSent.size());
+    long long spanUs = file.back().atUs - file.front().atUs;
+    EXPECT_GE(spanUs, 10000LL * (long long)(file.size() - 1) - 25000) << "whole transfer in " << spanUs << " us";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::Values("HEXS1200.COM", "HEXS9600.COM"),
+    [](const auto& test) { return std::string(test.param).substr(0, 8); });
+
+TEST(PanelctlWithDisplay, TextAndInstructionsShowOnTheDisplay)
+{
+    EmulatedPc pc("PANELCTL.COM");
+    SimulatedPeer display(LCDSIM_PATH, pc.comPort(), {"--no-draw", "--size", "16x2", "--state", "@DIR@/state"});
+    std::string state = display.path("state");
+    ASSERT_TRUE(pc.runProgram()) << pc.problem() << "\ndisplay: " << display.report();
+    ASSERT_TRUE(pc.type({"c", "n", "e", "H", "i", "Escape"}, 250));
+    ASSERT_TRUE(pc.type({"b"}, 250));
+    EXPECT_TRUE(dostest::waitForStateField(state, "blink", "on", 3000)) << display.report();
+    ASSERT_TRUE(pc.type({"x"}));
+    EmulatedPc::Outcome run = pc.finish();
+
+    ASSERT_TRUE(run.ended) << pc.problem();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(display.receivedText(), "\xFE\x01\xFE\x0CHi\x1B\xFE\x0F");
+    EXPECT_EQ(dostest::stateField(state, "line0").substr(0, 3), "|Hi");
+    EXPECT_EQ(dostest::stateField(state, "display"), "on");
+    EXPECT_EQ(dostest::stateField(state, "cursor"), "on");
+
+    std::vector<dostest::LinePeer::Byte> bytes = display.received();
+    for (size_t i = 0; i + 1 < bytes.size(); i++) {
+        if (bytes[i].value == 0xFE) {
+            EXPECT_GE(bytes[i + 1].atUs - bytes[i].atUs, 90000) << "pause after the prefix at byte " << i;
+        }
+    }
+}
+
+} // namespace

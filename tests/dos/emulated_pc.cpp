@@ -117,7 +117,7 @@ std::vector<std::string> EmulatedPc::displayEnv() const
 
 bool EmulatedPc::startEmulator()
 {
-    // Now and then SDL cannot open a fresh X display at the first attempt.
+    // Should SDL still fail to open the display, it says so at once: try again.
     for (int attempt = 0; attempt < 3; attempt++) {
         std::string log = dir_ + "/dosbox.log";
         std::error_code ignored;

@@ -57,7 +57,7 @@ EmulatedPc::~EmulatedPc()
 
 void EmulatedPc::writeSetup(const Options& options)
 {
-    fs::copy_file(fs::path(DOS_PROGRAM_DIR) / options.program, fs::path(dir_) / options.program);
+    fs::copy_file(fs::path(options.programDir) / options.program, fs::path(dir_) / options.program);
     for (const char* tool : {"SCRDUMP.COM", "UARTCFG.COM"})
         fs::copy_file(fs::path(DOS_TOOL_DIR) / tool, fs::path(dir_) / tool);
     fs::create_directory(dir_ + "/D");

@@ -18,6 +18,7 @@ class EmulatedPc {
 public:
     struct Options {
         std::string program;             // a .COM of the build, "LINKPROB.COM"
+        std::string programDir = DOS_PROGRAM_DIR;
         bool stdoutToFile = true;        // run it as "PROGRAM > OUT.TXT"
         std::map<std::string, std::string> driveD; // files of drive D:
         int timeLimitMs = 30000;         // DOSBox is killed after this, whatever happens

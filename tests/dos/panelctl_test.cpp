@@ -58,21 +58,23 @@ TEST(Panelctl, EachInstructionKeySendsPrefixPauseAndItsByte)
         EXPECT_GE(bytes[i + 1].atUs - bytes[i].atUs, 90000) << "pause after the prefix for key " << keys[i / 2];
 }
 
+// Cursor and function keys come as two codes, 0xE0 or 0 and the scan code,
+// and go out as such.
 TEST(Panelctl, TextModeSendsKeysAsTypedUpToEscape)
 {
     EmulatedPc pc("PANELCTL.COM");
     LinePeer display(pc.comPort(), 5000);
     ASSERT_TRUE(pc.runProgram()) << pc.problem();
-    ASSERT_TRUE(pc.type({"e", "A", "b", "space", "Escape"}));
-    ASSERT_TRUE(display.waitForBytes(4, 3000)) << "received: " << display.receivedText();
+    ASSERT_TRUE(pc.type({"e", "A", "b", "space", "Up", "F1", "Escape"}));
+    ASSERT_TRUE(display.waitForBytes(8, 3000)) << "received: " << display.receivedText();
     ASSERT_TRUE(pc.type({"x"}));
     EmulatedPc::Outcome run = pc.finish();
 
     ASSERT_TRUE(run.ended) << pc.problem();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(display.receivedText(), "Ab \x1B");
+    EXPECT_EQ(display.receivedText(), std::string("Ab \xE0\x48\x00\x3B\x1B", 8));
     EXPECT_EQ(run.output, portReport + menu + "\r\n\r\nESC for abort\r\n" + menu);
-    EXPECT_EQ(run.screen, "eAb \x1Bx\n");
+    EXPECT_EQ(run.screen, "eAb \xE0H ;\x1Bx\n"); // the 0 shows as a blank
 }
 
 } // namespace

@@ -225,7 +225,13 @@ EmulatedPc::Outcome EmulatedPc::finish(int timeoutMs)
 
 std::string EmulatedPc::emulatorLog() const
 {
-    return readFile("dosbox.log");
+    // Without the batch file's wait loop, which redirects once per turn.
+    std::istringstream lines(readFile("dosbox.log"));
+    std::string line, log;
+    while (std::getline(lines, line))
+        if (line.find("Redirect output to NUL") == std::string::npos)
+            log += line + "\n";
+    return log;
 }
 
 } // namespace dostest

@@ -164,18 +164,20 @@ bool EmulatedPc::runProgram()
         }
         usleep(5000);
     }
-    std::string found;
-    if (!runCommand({"xdotool", "search", "--name", "DOSBox"}, displayEnv(), 5000, &found) || found.empty()) {
-        problem_ = "no DOSBox window to type into (is xdotool installed?)";
-        return false;
-    }
-    window_ = found.substr(0, found.find('\n'));
-    runCommand({"xdotool", "windowfocus", "--sync", window_}, displayEnv(), 5000);
     return true;
 }
 
 bool EmulatedPc::type(const std::vector<std::string>& keys, int pauseMs)
 {
+    if (window_.empty()) {
+        std::string found;
+        if (!runCommand({"xdotool", "search", "--name", "DOSBox"}, displayEnv(), 5000, &found) || found.empty()) {
+            problem_ = "no DOSBox window to type into (is xdotool installed?)";
+            return false;
+        }
+        window_ = found.substr(0, found.find('\n'));
+        runCommand({"xdotool", "windowfocus", "--sync", window_}, displayEnv(), 5000);
+    }
     // Press and release close together: DOSBox stops emulating while a key
     // is held down, which would upset every timing on the line.
     for (const std::string& key : keys) {

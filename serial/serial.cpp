@@ -33,13 +33,22 @@ void initBaud(int COM, unsigned char b)
     biosComInit(COM, b);
 }
 
+// A port the BIOS does not know has base 0, and the I/O addresses at 0 belong
+// to the PC's DMA controller: nothing is read from or written to them. Such
+// a port never has a byte, and every write to it fails (after a wait that
+// ends at once, so the callers' busy loops do not hang).
+
 int readReady(int COM)
 {
+    if (!Ports[COM])
+        return 0;
     return portIn(Ports[COM] + lineStatusRegister) & dataReady;
 }
 
 int writeReady(int COM)
 {
+    if (!Ports[COM])
+        return transmitterEmpty;
     return portIn(Ports[COM] + lineStatusRegister) & transmitterEmpty;
 }
 
@@ -52,7 +61,7 @@ unsigned char serRead(int COM)
 
 unsigned char serWrite(unsigned char b, int COM)
 {
-    if (!writeReady(COM))
+    if (!Ports[COM] || !writeReady(COM))
         return 0xFF;
     portOut(Ports[COM] + dataRegister, b);
     return 0;

@@ -106,4 +106,14 @@ TEST_F(Linkprobe, AFailedWriteEndsTheProgramWithTheMessageAndStatus255)
         "Fehler: beim Schreiben auf SER0\\.\nsimulated line got: 0D\n");
 }
 
+TEST(LinkprobeWithoutPort, ReportsTheWriteAsFailedInsteadOfHanging)
+{
+    SimPc& pc = freshPc();
+    pc.setPortTable(0);
+    pc.pressKeys("cyx");
+
+    EXPECT_EXIT(simpc::runToExit(linkprobeMain), testing::ExitedWithCode(255),
+        "Fehler: beim Schreiben auf SER0\\.\nsimulated line got: nothing\n");
+}
+
 } // namespace

@@ -135,4 +135,19 @@ TEST_F(SerialOps, InitBaudHandsPortNumberAndByteToTheBios)
     EXPECT_TRUE(pc.accesses().empty()) << "the layer programs no UART register itself";
 }
 
+TEST(MissingPort, IsNeverTouchedNeverHasAByteAndEveryWriteFails)
+{
+    // Base 0: I/O port 0 and 5 are the DMA controller's on a PC.
+    SimPc& pc = freshPc();
+    pc.setPortTable(0);
+    simpc::Run run = simpc::runProgram(runInit);
+    ASSERT_EQ(run.out, "\nPort #0: 0\nAnzahl der Ports: 0\n");
+
+    EXPECT_EQ(readReady(0), 0);
+    EXPECT_NE(writeReady(0), 0) << "a caller's wait must not hang";
+    EXPECT_EQ(serRead(0), 0xFF);
+    EXPECT_EQ(serWrite('Z', 0), 0xFF);
+    EXPECT_TRUE(pc.accesses().empty());
+}
+
 } // namespace

@@ -170,10 +170,17 @@ bool EmulatedPc::runProgram()
 bool EmulatedPc::type(const std::vector<std::string>& keys, int pauseMs)
 {
     if (window_.empty()) {
+        // On a busy machine the window may not carry its title yet: look again.
         std::string found;
-        if (!runCommand({"xdotool", "search", "--name", "DOSBox"}, displayEnv(), 5000, &found) || found.empty()) {
-            problem_ = "no DOSBox window to type into (is xdotool installed?)";
-            return false;
+        long long end = monotonicMs() + 10000;
+        while (!runCommand({"xdotool", "search", "--name", "DOSBox"}, displayEnv(), 5000, &found) ||
+               found.empty()) {
+            if (monotonicMs() >= end) {
+                problem_ = "no DOSBox window to type into (is xdotool installed?)";
+                return false;
+            }
+            found.clear();
+            usleep(50000);
         }
         window_ = found.substr(0, found.find('\n'));
         runCommand({"xdotool", "windowfocus", "--sync", window_}, displayEnv(), 5000);

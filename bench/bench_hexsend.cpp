@@ -9,14 +9,16 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "bench/child_process.h"
 #include "bench/far_end.h"
+#include "tests/harness/program.h"
+#include "tests/harness/temp_dir.h"
+
+using harness::monotonicUs;
+using harness::Process;
 
 namespace {
 
@@ -61,27 +63,6 @@ std::string hexFile(size_t bytes)
     return text + ":00000001FF\n";
 }
 
-std::string tempDir()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench_hexsend-XXXXXX";
-    if (!mkdtemp(&pattern[0])) {
-        perror("mkdtemp");
-        exit(2);
-    }
-    return pattern;
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f || fwrite(content.data(), 1, content.size(), f) != content.size()) {
-        perror(path.c_str());
-        exit(2);
-    }
-    fclose(f);
-}
-
 // Time between the first and the last byte on the line, per gap.
 double perByteMs(const FarEnd& end, size_t from)
 {
@@ -91,14 +72,22 @@ double perByteMs(const FarEnd& end, size_t from)
     return (end.received.back().atUs - end.received[from].atUs) / 1000.0 / (count - 1);
 }
 
+// Standard error on `fd` (the terminal) rather than captured.
+harness::StartOptions errorsTo(int fd)
+{
+    harness::StartOptions options;
+    options.err = fd;
+    return options;
+}
+
 // CPU over wall time while `phase` runs.
 template <class Phase>
-double cpuShare(ChildProcess& child, Phase phase)
+double cpuShare(Process& child, Phase phase)
 {
     double cpu = child.cpuSeconds();
-    long long start = nowUs();
+    long long start = monotonicUs();
     phase();
-    return (child.cpuSeconds() - cpu) / ((nowUs() - start) / 1e6);
+    return (child.cpuSeconds() - cpu) / ((monotonicUs() - start) / 1e6);
 }
 
 const std::string reply = "/2000\r";
@@ -109,8 +98,8 @@ bool measureReplies(FarEnd& end, int rounds, Figures& f)
     std::vector<double> latencies;
     for (int i = 0; i < rounds; i++) {
         size_t before = end.received.size();
-        long long asked = nowUs();
-        end.line.writeAll(":");
+        long long asked = monotonicUs();
+        end.line.send(":");
         if (!end.pumpUntil([&] { return end.received.size() >= before + reply.size(); }, 2000))
             return false;
         if (end.receivedText(before) != reply)
@@ -134,12 +123,8 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
         return f;
     }
     FarEnd end;
-    std::string errPath = dir + "/hexsend.err";
-    FILE* err = fopen(errPath.c_str(), "w");
-    ChildProcess child({program},
-        {{"COM1", end.line.path()}, {"COM2", ""}, {"COM3", ""}, {"COM4", ""}, {"DRIVE_D", dir}},
-        end.console.slave(), end.console.slave(), fileno(err));
-    fclose(err);
+    Process child({program}, {{"COM1", end.line.path()}, {"DRIVE_D", dir}}, end.console.slave(),
+        end.console.slave());
     auto fail = [&](const char* what) {
         f.note = what;
         return f;
@@ -151,7 +136,7 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
     f.cpuPromptWait = cpuShare(child, [&] { end.pump(3000); });
 
     f.cpuSending = cpuShare(child, [&] {
-        end.line.writeAll("=");
+        end.line.send("=");
         end.pumpUntil([&] { return end.received.size() >= file.size(); }, (int)file.size() * 30 + 5000);
     });
     if (end.receivedText() != file)
@@ -165,7 +150,7 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
     if (!measureReplies(end, o.rounds, f))
         return fail("no reply, or a wrong one, to ':'");
 
-    end.console.writeAll("q");
+    end.console.send("q");
     if (child.wait(3000) != 0)
         return fail("hexsend did not end with status 0 on a key");
     f.ran = true;
@@ -193,7 +178,7 @@ Figures benchEchoPeer(const std::string& self, const Options& o)
 {
     Figures f;
     FarEnd end;
-    ChildProcess child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), end.console.slave());
+    Process child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), errorsTo(end.console.slave()));
     end.pump(200);
     f.ran = measureReplies(end, o.rounds, f);
     if (!f.ran)
@@ -229,25 +214,22 @@ Figures benchAsciiXfr(const std::string& dir)
     }
     FarEnd end;
     std::string path = dir + "/file.hex";
-    double cpu = 0;
-    long long start = nowUs();
-    ChildProcess child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),
-        end.console.slave());
-    int status = 0;
+    long long start = monotonicUs();
+    Process child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),
+        errorsTo(end.console.slave()));
     // Read the line while it sends, then what is left once it has ended.
     while (child.running())
         end.pump(50);
-    long long wall = nowUs() - start;
+    long long wall = monotonicUs() - start;
     end.pump(50);
-    status = child.wait(0, &cpu);
-    if (status != 0) {
+    if (child.wait(0) != 0) {
         f.note = "ascii-xfr failed";
         return f;
     }
     f.ran = true;
     f.lineBytes = end.received.size();
     f.perByteMs = perByteMs(end, 0);
-    f.cpuSending = cpu / (wall / 1e6);
+    f.cpuSending = child.cpuSeconds() / (wall / 1e6);
     return f;
 }
 
@@ -304,16 +286,14 @@ Options parse(int argc, char** argv)
 int main(int argc, char** argv)
 {
     Options o = parse(argc, argv);
-    std::string dir = tempDir();
     std::string file = hexFile(o.bytes);
-    writeFile(dir + "/file.hex", file);
-
-    Figures h = benchHexsend(o, dir, file);
-    Figures x = benchAsciiXfr(dir);
-    Figures e = benchEchoPeer(o.self, o);
-    std::string cleanup = "rm -rf '" + dir + "'";
-    if (system(cleanup.c_str()) != 0) {
-        // a leftover temporary directory is harmless
+    Figures h, x, e;
+    {
+        harness::TempDir dir;
+        dir.write("file.hex", file);
+        h = benchHexsend(o, dir.path(), file);
+        x = benchAsciiXfr(dir.path());
+        e = benchEchoPeer(o.self, o);
     }
 
     printf("bench_hexsend: a %zu-byte Intel HEX file over a pty, 9600 baud 8N1, %ld cores\n", file.size(),

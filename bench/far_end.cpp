@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+using harness::monotonicUs;
+
 bool FarEnd::pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    long long end = nowUs() + timeoutMs * 1000LL;
+    long long end = monotonicUs() + timeoutMs * 1000LL;
     while (!done()) {
-        long long left = end - nowUs();
+        long long left = end - monotonicUs();
         if (left <= 0)
             return false;
         pollfd fds[2] = {{line.master(), POLLIN, 0}, {console.master(), POLLIN, 0}};
@@ -17,7 +19,7 @@ bool FarEnd::pumpUntil(const std::function<bool()>& done, int timeoutMs)
         unsigned char buffer[4096];
         if (fds[0].revents & POLLIN) {
             ssize_t n = read(line.master(), buffer, sizeof buffer);
-            long long at = nowUs();
+            long long at = monotonicUs();
             for (ssize_t i = 0; i < n; i++)
                 received.push_back({buffer[i], at});
         }
@@ -28,12 +30,4 @@ bool FarEnd::pumpUntil(const std::function<bool()>& done, int timeoutMs)
         }
     }
     return true;
-}
-
-std::string FarEnd::receivedText(size_t from) const
-{
-    std::string text;
-    for (size_t i = from; i < received.size(); i++)
-        text += (char)received[i].value;
-    return text;
 }

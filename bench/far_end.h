@@ -3,24 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "bench/pty_pair.h"
+#include "tests/harness/line.h"
+#include "tests/harness/pty.h"
 
 // What the benchmark sees of a program: the far end of its serial line,
 // each byte timed on arrival, and (for hexsend) its terminal, read and
-// kept so that the program never blocks on a full screen.
+// kept so that the program never blocks on a full screen. One poll serves
+// both, so that no byte waits for the other side's read.
 class FarEnd {
 public:
-    struct Arrival {
-        unsigned char value;
-        long long atUs;
-    };
-
-    PtyPair line;
-    PtyPair console;
-    std::vector<Arrival> received;
+    harness::Pty line;
+    harness::Pty console;
+    std::vector<harness::Line::Byte> received;
     std::string screen;
 
-    FarEnd() { line.makeLine(); }
+    FarEnd() { line.makeRaw(); }
 
     // Reads both until `done` holds or `timeoutMs` has passed; false on time-out.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs);
@@ -28,5 +25,5 @@ public:
     {
         pumpUntil([] { return false; }, ms);
     }
-    std::string receivedText(size_t from = 0) const;
+    std::string receivedText(size_t from = 0) const { return harness::textOf(received, from); }
 };

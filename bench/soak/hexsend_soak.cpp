@@ -13,36 +13,20 @@
 #include "bench/soak/proc_sample.h"
 #include "bench/soak/soak_loader.h"
 
+using harness::monotonicUs;
+
 namespace {
 
 const double bitsPerByte = 10; // 8N1
 const double baud = 9600;
 const std::string reply = "/2000\r";
 
-struct Collected {
-    std::string shown;   // the loader's console
-    std::string replies; // what it sent on the line
-};
-
-void drain(const SoakLoader& loader, Collected& got)
+// What the loader has shown so far (into its console's output) and sent on
+// the line (into `replies`).
+void drain(SoakLoader& loader, std::string& replies)
 {
-    char buffer[4096];
-    for (ssize_t n; (n = read(loader.console(), buffer, sizeof buffer)) > 0;)
-        got.shown.append(buffer, n);
-    for (ssize_t n; (n = read(loader.line(), buffer, sizeof buffer)) > 0;)
-        got.replies.append(buffer, n);
-}
-
-bool drainUntil(const SoakLoader& loader, Collected& got, const std::string& text, int timeoutMs)
-{
-    long long end = monotonicUs() + timeoutMs * 1000LL;
-    while (got.shown.find(text) == std::string::npos) {
-        if (monotonicUs() > end)
-            return false;
-        drain(loader, got);
-        usleep(1000);
-    }
-    return true;
+    loader.console.settle(0);
+    harness::readAvailable(loader.line.master(), replies, 0);
 }
 
 void sleepUntilUs(long long atUs)
@@ -71,18 +55,19 @@ int main(int argc, char** argv)
     const double byteUs = 1e6 * bitsPerByte / baud;
 
     SoakLoader loader;
-    Collected got;
-    if (!drainUntil(loader, got, "Anzahl der Ports: 1\n\n\n", 5000)) {
+    const std::string& screen = loader.console.output();
+    std::string replies;
+    if (!loader.console.waitFor("Anzahl der Ports: 1\n\n\n", 5000)) {
         fprintf(stderr, "the loader did not start: %s\n", loader.errors().c_str());
         return 1;
     }
-    if (write(loader.line(), "=", 1) != 1)
+    if (write(loader.line.master(), "=", 1) != 1)
         return 1;
-    if (!drainUntil(loader, got, "=\n", 5000))
+    if (!loader.console.waitFor("=\n", 5000))
         return 1;
     usleep(300 * 1000); // the empty file, then 100 ms into the terminal step
-    drain(loader, got);
-    const size_t before = got.shown.size();
+    drain(loader, replies);
+    const size_t before = screen.size();
 
     ProcSample idleFrom = sampleProcess(loader.pid());
     usleep(2 * 1000 * 1000);
@@ -98,9 +83,9 @@ int main(int argc, char** argv)
         long long due = t0 + (long long)(i * byteUs);
         sleepUntilUs(due);
         unsigned char byte = (unsigned char)(random() & 0xFF);
-        while (write(loader.line(), &byte, 1) != 1) {
+        while (write(loader.line.master(), &byte, 1) != 1) {
             heldBack++; // the pty is full: the loader is far behind
-            drain(loader, got);
+            drain(loader, replies);
             usleep(1000);
         }
         stream += (char)byte;
@@ -109,8 +94,8 @@ int main(int argc, char** argv)
             shownSoFarTarget++;
         }
         if (i % 10 == 0) {
-            drain(loader, got);
-            long long backlog = shownSoFarTarget - (long long)(got.shown.size() - before);
+            drain(loader, replies);
+            long long backlog = shownSoFarTarget - (long long)(screen.size() - before);
             maxBacklog = std::max(maxBacklog, backlog);
         }
         if (i == (long)(5 * baud / bitsPerByte))
@@ -122,24 +107,24 @@ int main(int argc, char** argv)
     ProcSample end = sampleProcess(loader.pid());
     long long caughtUpUs = -1;
     while (monotonicUs() - lastSentUs < 5000000) {
-        drain(loader, got);
-        if (got.shown.size() - before >= expected.size()) {
+        drain(loader, replies);
+        if (screen.size() - before >= expected.size()) {
             caughtUpUs = monotonicUs();
             break;
         }
         usleep(200);
     }
     usleep(100 * 1000);
-    drain(loader, got);
+    drain(loader, replies);
 
-    const std::string shown = got.shown.substr(before);
+    const std::string shown = screen.substr(before);
     const long asks = std::count(stream.begin(), stream.end(), ':');
     std::string wantedReplies;
     for (long i = 0; i < asks; i++)
         wantedReplies += reply;
     long loss = (long)expected.size() - (long)shown.size();
     bool inOrder = shown == expected || isSubsequence(shown, expected);
-    bool repliesRight = got.replies == wantedReplies;
+    bool repliesRight = replies == wantedReplies;
     int status = loader.finish();
 
     printf("hexsend-9600 terminal step, %d s of random bytes (all 256 values) at 9600 baud 8N1\n", seconds);
@@ -148,8 +133,8 @@ int main(int argc, char** argv)
     printf("  bytes shown              %zu of %zu expected (0xFF is never shown)\n", shown.size(), expected.size());
     printf("  loss                     %ld%s\n", loss, inOrder ? "" : " (and shown out of order or garbled)");
     printf("  ':' from the board       %ld\n", asks);
-    printf("  replies sent             %zu bytes = %.2f replies, %s\n", got.replies.size(),
-        got.replies.size() / (double)reply.size(), repliesRight ? "each /2000 CR, nothing else" : "NOT as expected");
+    printf("  replies sent             %zu bytes = %.2f replies, %s\n", replies.size(),
+        replies.size() / (double)reply.size(), repliesRight ? "each /2000 CR, nothing else" : "NOT as expected");
     printf("  largest backlog          %lld bytes (%.1f ms of line time)\n", maxBacklog, maxBacklog * byteUs / 1000);
     printf("  shown after the last     %.1f ms\n", caughtUpUs < 0 ? -1.0 : (caughtUpUs - lastSentUs) / 1000.0);
     printf("  board held back          %lld times (the line's buffer was full)\n", heldBack);

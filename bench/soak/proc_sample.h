@@ -10,7 +10,5 @@ struct ProcSample {
 
 ProcSample sampleProcess(pid_t pid);
 
-long long monotonicUs();
-
 // Processor time between two samples, in percent of one core.
 double cpuPercent(const ProcSample& from, const ProcSample& to);

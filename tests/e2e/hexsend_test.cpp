@@ -7,6 +7,7 @@
 
 #include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
+#include "tests/harness/dos_text.h"
 #include "tests/harness/line.h"
 #include "tests/harness/program.h"
 #include "tests/harness/temp_dir.h"
@@ -65,19 +66,6 @@ std::string sampleHexFile()
     std::string root = here.substr(0, here.rfind("/tests/e2e/"));
     std::ifstream in(root + "/sim/board/samples/hello2000.hex", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What a DOS program reads of a text file: no CR, nothing from 0x1A on.
-std::string dosText(const std::string& file)
-{
-    std::string text;
-    for (char c : file) {
-        if (c == '\x1A')
-            break;
-        if (c != '\r')
-            text += c;
-    }
-    return text;
 }
 
 // The whole run against the simulated board with the project's sample file.

@@ -4,37 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
+#include <fcntl.h>
 #include <random>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include "tests/e2e/reliability_support.h"
-#include "tests/harness/line.h"
+#include "tests/harness/dos_text.h"
+#include "tests/harness/proc_info.h"
 #include "tests/harness/screen_text.h"
-#include "tests/harness/temp_dir.h"
 
 using namespace harness;
 using namespace reliability;
 
 namespace {
 
-const std::string report = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
 const std::string noFileMessage = "Fehler: HexFile nicht geoeffnet, kein Prompt.\n";
 const std::string reply = "/2000\r";
-
-// What DOS text mode reads from `content`: no carriage returns, nothing
-// from 0x1A on.
-std::string dosText(const std::string& content)
-{
-    std::string text;
-    for (char c : content) {
-        if (c == '\x1A')
-            break;
-        if (c != '\r')
-            text += c;
-    }
-    return text;
-}
 
 std::string randomBytes(size_t count, unsigned seed, bool withEndOfFile)
 {
@@ -48,20 +35,7 @@ std::string randomBytes(size_t count, unsigned seed, bool withEndOfFile)
     return bytes;
 }
 
-struct Loader {
-    Console console;
-    Line line;
-    TempDir drive;
-    std::string drivePath = drive.path();
-    std::unique_ptr<ProgramRun> run;
-
-    void start()
-    {
-        run = std::make_unique<ProgramRun>("hexsend-9600", console.programSide(), console.programSide(),
-            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drivePath}});
-        ASSERT_TRUE(console.waitFor(report + "\n\n"));
-    }
-
+struct Loader : Setup {
     // Gives the prompt; the file goes out, then the terminal step begins.
     void prompt() { line.send("="); }
 
@@ -78,9 +52,7 @@ TEST(BadInput, EveryByteValueAndStrayCarriageReturnsGoOutByTheDosTextRules)
                                 "\r" + randomBytes(120, 7, false) + "\n\r\n" + "\rno final line feed\r";
     Loader loader;
     loader.drive.write("file.hex", content);
-    loader.start();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(loader.startLoader());
     loader.prompt();
     const std::string expected = dosText(content);
     ASSERT_TRUE(loader.line.waitForBytes(expected.size(), 10000));
@@ -90,7 +62,7 @@ TEST(BadInput, EveryByteValueAndStrayCarriageReturnsGoOutByTheDosTextRules)
     // Shown as sent: a line feed as a new line, every other byte as the PC's
     // screen shows it.
     ASSERT_TRUE(loader.console.waitFor(expected.substr(expected.size() - 10)));
-    EXPECT_EQ(loader.console.output(), report + "\n\n=\n" + shownOnScreen(expected));
+    EXPECT_EQ(loader.console.output(), reportOfOnePort + "\n\n=\n" + shownOnScreen(expected));
     loader.endWithAKey();
     EXPECT_EQ(loader.run->errors(), "");
 }
@@ -106,9 +78,7 @@ TEST(BadInput, ALargeFileLeavesMemoryFlat)
         Loader loader;
         const std::string content = i ? big : big.substr(0, 16);
         loader.drive.write("file.hex", content);
-        loader.start();
-        if (HasFatalFailure())
-            return;
+        ASSERT_TRUE(loader.startLoader());
         loader.prompt();
         ASSERT_TRUE(loader.line.waitForBytes(10));
         usleep(300 * 1000);
@@ -159,9 +129,7 @@ TEST(BadInput, NoFileToSend)
         SCOPED_TRACE(c.what);
         Loader loader;
         c.prepare(loader.drive.path(), loader.drivePath);
-        loader.start();
-        if (HasFatalFailure())
-            return;
+        ASSERT_TRUE(loader.startLoader());
         loader.prompt();
         ASSERT_TRUE(waitUntil([&] { return loader.run->errors() == noFileMessage || !loader.run->running(); }, 3000))
             << loader.run->errors();
@@ -182,9 +150,7 @@ TEST(BadInput, AFileThatCannotBeRead)
     Loader loader;
     loader.drive.write("file.hex", "secret\n");
     chmod((loader.drive.path() + "/file.hex").c_str(), 0);
-    loader.start();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(loader.startLoader());
     loader.prompt();
     loader.console.settle(200);
     loader.endWithAKey();
@@ -199,9 +165,7 @@ TEST(BadInput, ALongRandomStreamFromTheBoard)
     const std::string stream = randomBytes(20000, 3, true);
     Loader loader;
     loader.drive.write("file.hex", "");
-    loader.start();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(loader.startLoader());
     loader.prompt();
     const size_t before = loader.console.output().size() + 2; // then "=\n"
 
@@ -230,7 +194,7 @@ TEST(BadInput, ALongRandomStreamFromTheBoard)
     loader.line.settle(100);
     loader.console.settle(50);
 
-    EXPECT_EQ(loader.console.output().substr(0, before), report + "\n\n=\n");
+    EXPECT_EQ(loader.console.output().substr(0, before), reportOfOnePort + "\n\n=\n");
     EXPECT_TRUE(loader.console.output().substr(before) == shown) << "shown bytes differ from the stream";
     std::string replies;
     for (size_t i = 0; i < asks; i++)

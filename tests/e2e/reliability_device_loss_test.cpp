@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <memory>
+#include <stdio.h>
 
 #include "tests/e2e/reliability_support.h"
-#include "tests/harness/line.h"
-#include "tests/harness/temp_dir.h"
 
 using namespace harness;
 using namespace reliability;
@@ -19,19 +16,7 @@ namespace {
 // Generous for a loaded machine; the figure printed is what counts.
 const int promptlyMs = 2000;
 
-struct Session {
-    Console console;
-    Line line;
-    TempDir drive;
-    termios before = console.settings();
-    std::unique_ptr<ProgramRun> run;
-
-    void start(const std::string& program)
-    {
-        run = std::make_unique<ProgramRun>(program, console.programSide(), console.programSide(),
-            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}});
-    }
-
+struct Session : Setup {
     // Hangs the line up and checks how the program ends.
     void loseLine(const char* phase)
     {
@@ -54,7 +39,6 @@ struct Session {
 };
 
 const std::string linkprobeHint = "'x' for exit, 'y' for prompt\n";
-const std::string reportOfOnePort = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
 
 TEST(DeviceLoss, LinkprobeWaitingForAKey)
 {
@@ -96,8 +80,7 @@ TEST(DeviceLoss, HexsendWaitingForThePrompt)
 {
     Session s;
     s.drive.write("file.hex", ":00000001FF\n");
-    s.start("hexsend-9600");
-    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    ASSERT_TRUE(s.startLoader());
     s.line.send("booting");
     ASSERT_TRUE(s.console.waitFor("booting"));
     s.loseLine("hexsend waiting for the prompt");
@@ -107,8 +90,7 @@ TEST(DeviceLoss, HexsendSendingTheFile)
 {
     Session s;
     s.drive.write("file.hex", std::string(300, 'A') + "\n");
-    s.start("hexsend-9600");
-    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    ASSERT_TRUE(s.startLoader());
     s.line.send("=");
     ASSERT_TRUE(s.line.waitForBytes(20));
     s.loseLine("hexsend sending the file");
@@ -121,8 +103,7 @@ TEST(DeviceLoss, HexsendInTheTerminalStep)
 {
     Session s;
     s.drive.write("file.hex", "ok\n");
-    s.start("hexsend-9600");
-    ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+    ASSERT_TRUE(s.startLoader());
     s.line.send("=");
     ASSERT_TRUE(s.line.waitForBytes(3));
     s.console.settle(150); // past the 100 ms before the terminal step

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
+#include <stdio.h>
 
 #include "tests/e2e/reliability_support.h"
-#include "tests/harness/line.h"
-#include "tests/harness/temp_dir.h"
 
 using namespace harness;
 using namespace reliability;
@@ -56,7 +54,7 @@ TEST(PortLock, ASecondProgramIsRefusedAtOnceAndTheFirstGoesOn)
             TempDir drive;
             drive.write("file.hex", "ok\n");
             std::map<std::string, std::string> env = {{"COM1", line.path()}, {"DRIVE_D", drive.path()}};
-            ProgramRun first(holder.program, console.programSide(), console.programSide(), env);
+            Process first(holder.program, console, env);
             holder.reachWait(console, line);
             if (HasFatalFailure())
                 return;
@@ -67,7 +65,7 @@ TEST(PortLock, ASecondProgramIsRefusedAtOnceAndTheFirstGoesOn)
             Console otherConsole;
             termios otherBefore = otherConsole.settings();
             long long startedUs = monotonicUs();
-            ProgramRun second(intruder, otherConsole.programSide(), otherConsole.programSide(), env);
+            Process second(intruder, otherConsole, env);
             EXPECT_EQ(second.wait(2000), 1);
             printf("[ figure   ] %s refused after %.1f ms\n", intruder, (second.endedUs() - startedUs) / 1000.0);
             EXPECT_EQ(second.errors(), "COM1 (" + line.path() + "): in use by another program\n");

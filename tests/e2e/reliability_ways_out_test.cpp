@@ -9,19 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
-#include <memory>
+#include <signal.h>
 
 #include "tests/e2e/reliability_support.h"
-#include "tests/harness/line.h"
-#include "tests/harness/temp_dir.h"
+#include "tests/harness/proc_info.h"
+#include "tests/harness/read_text.h"
 
 using namespace harness;
 using namespace reliability;
 
 namespace {
 
-const std::string report = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
 const std::string speedQuestion = "select baud rate: 'a' -> 2400, 'b' -> 4800, 'c' -> 9600\n";
 const std::string exitHint = "'x' for exit, 'y' for prompt\n";
 const std::string menu = "\n\n\te ... enter text\n\tc ... clear LCD screen\n\tf ... turn off LCD\n"
@@ -30,20 +30,8 @@ const std::string menu = "\n\n\te ... enter text\n\tc ... clear LCD screen\n\tf 
                          "\tl ... write left characters\n\tr ... write right characters\n"
                          "\tx ... exit\n\n\tyour choice: ";
 
-struct Session {
-    Console console;
-    Line line;
-    TempDir drive;
-    termios before = console.settings();
-    std::unique_ptr<ProgramRun> run;
-
-    void start(const std::string& program, int in, int out, int ignoredSignal = 0, bool asJob = false)
-    {
-        drive.write("file.hex", "hi\n");
-        run = std::make_unique<ProgramRun>(program, in, out,
-            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", drive.path()}},
-            ignoredSignal, asJob);
-    }
+struct Session : Setup {
+    Session() { drive.write("file.hex", "hi\n"); }
 
     bool lineAt(unsigned baud)
     {
@@ -72,8 +60,8 @@ const Target targets[] = {
             s.console.type("c");
             ASSERT_TRUE(s.waitingForAKey(9600));
         },
-        report + speedQuestion + exitHint, "x"},
-    {"panelctl", [](Session& s) { ASSERT_TRUE(s.waitingForAKey(4800)); }, report + menu, "x"},
+        reportOfOnePort + speedQuestion + exitHint, "x"},
+    {"panelctl", [](Session& s) { ASSERT_TRUE(s.waitingForAKey(4800)); }, reportOfOnePort + menu, "x"},
     // In the terminal step, having shown what the board sent.
     {"hexsend-9600",
         [](Session& s) {
@@ -83,7 +71,7 @@ const Target targets[] = {
             s.line.send("xyz:");
             ASSERT_TRUE(s.line.waitForBytes(3 + 6)); // the reply, after ':' was shown
         },
-        report + "\n\n=\n\nxyz:", "k"},
+        reportOfOnePort + "\n\n=\n\nxyz:", "k"},
 };
 
 const int lineLost = -1;
@@ -128,7 +116,7 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
                 if (toFile)
                     EXPECT_EQ(readText(outPath), target.stdoutSoFar);
                 else
-                    EXPECT_TRUE(s.console.waitFor(report));
+                    EXPECT_TRUE(s.console.waitFor(reportOfOnePort));
             }
         }
     }
@@ -192,7 +180,7 @@ TEST(WaysOut, EndOfKeyboardInput)
     const struct {
         const char* program;
         std::string stdoutSoFar;
-    } cases[] = {{"linkprobe", report + speedQuestion}, {"panelctl", report + menu}};
+    } cases[] = {{"linkprobe", reportOfOnePort + speedQuestion}, {"panelctl", reportOfOnePort + menu}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         Session s;
@@ -234,7 +222,7 @@ TEST(WaysOut, LoaderRunsOnQuietlyWhenTheKeyboardEnds)
     s.run->signal(SIGTERM);
     EXPECT_EQ(s.run->wait(), 128 + SIGTERM);
     // Without a terminal for the keyboard, direct output joins standard output.
-    EXPECT_EQ(readText(outPath), report + "\n\n=\nhi\nxyz:");
+    EXPECT_EQ(readText(outPath), reportOfOnePort + "\n\n=\nhi\nxyz:");
 }
 
 // The keyboard's terminal goes away under linkprobe and panelctl, which
@@ -272,11 +260,11 @@ TEST(WaysOut, RedirectedStandardOutputGoesInBlocksOf512)
     s.console.type("q"); // no instruction: the menu again
     ASSERT_TRUE(waitUntil([&] { readAvailable(pipeOut[0], got, 0); return got.size() >= 512; }, 3000));
     readAvailable(pipeOut[0], got, 50);
-    EXPECT_EQ(got, (report + menu + menu).substr(0, 512));
+    EXPECT_EQ(got, (reportOfOnePort + menu + menu).substr(0, 512));
     s.console.type("x");
     EXPECT_EQ(s.run->wait(), 0);
     readAvailable(pipeOut[0], got, 50);
-    EXPECT_EQ(got, report + menu + menu);
+    EXPECT_EQ(got, reportOfOnePort + menu + menu);
     close(pipeOut[0]);
 }
 

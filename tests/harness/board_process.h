@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "tests/harness/line.h"
+#include "tests/harness/peer_process.h"
 #include "tests/harness/temp_dir.h"
 
 namespace harness {
@@ -13,27 +13,21 @@ namespace harness {
 class BoardProcess {
 public:
     explicit BoardProcess(const std::vector<std::string>& options = {});
-    ~BoardProcess();
-    BoardProcess(const BoardProcess&) = delete;
-    BoardProcess& operator=(const BoardProcess&) = delete;
 
     // The line's end for the program under test (its COM1).
-    const std::string& linePath() const { return linePath_; }
+    const std::string& linePath() const { return board_.linePath(); }
     // Every byte the board received so far, with its arrival time.
     std::vector<Line::Byte> received() const;
     std::string receivedText() const;
     // Waits until the received bytes end with `tail`.
     bool waitForReceivedTail(const std::string& tail, int timeoutMs = 3000) const;
     // The board's account on standard error so far; waits for `text` in it.
-    const std::string& report();
-    bool waitForReport(const std::string& text, int timeoutMs = 3000);
+    const std::string& report() { return board_.errors(); }
+    bool waitForReport(const std::string& text, int timeoutMs = 3000) { return board_.waitForErrors(text, timeoutMs); }
 
 private:
     TempDir files_;
-    pid_t pid_ = -1;
-    int errFd_ = -1;
-    std::string linePath_;
-    std::string report_;
+    PeerProcess board_;
 };
 
 } // namespace harness

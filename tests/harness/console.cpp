@@ -1,8 +1,5 @@
 #include "tests/harness/console.h"
 
-#include <stdexcept>
-#include <unistd.h>
-
 namespace harness {
 
 Console::Console()
@@ -17,8 +14,7 @@ Console::Console()
 
 void Console::type(const std::string& keys)
 {
-    if (write(pty_.master(), keys.data(), keys.size()) != (ssize_t)keys.size())
-        throw std::runtime_error("cannot type on the console");
+    pty_.send(keys);
 }
 
 bool Console::waitFor(const std::string& text, int timeoutMs, size_t from)

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
-#include <sys/types.h>
 
+#include "tests/harness/peer_process.h"
 #include "tests/harness/temp_dir.h"
 
 namespace harness {
@@ -11,24 +11,20 @@ namespace harness {
 class DisplayProcess {
 public:
     explicit DisplayProcess(const std::string& size = "16x2");
-    ~DisplayProcess();
-    DisplayProcess(const DisplayProcess&) = delete;
-    DisplayProcess& operator=(const DisplayProcess&) = delete;
 
     // The display's end of the line, for COM1.
-    const std::string& linePath() const { return linePath_; }
+    const std::string& linePath() const { return display_.linePath(); }
     // The whole state as last written ("" before the first write).
     std::string state() const;
     // The value of one state entry ("line0", "display", ...), "" if absent.
     std::string field(const std::string& name) const;
     // Waits until entry `name` reads `value`.
     bool waitFor(const std::string& name, const std::string& value, int timeoutMs = 3000) const;
-    std::string errors() const;
+    const std::string& errors() { return display_.errors(); }
 
 private:
     TempDir dir_;
-    pid_t pid_ = -1;
-    std::string linePath_;
+    PeerProcess display_;
 };
 
 } // namespace harness

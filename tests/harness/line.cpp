@@ -1,8 +1,6 @@
 #include "tests/harness/line.h"
 
-#include <errno.h>
 #include <poll.h>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace harness {
@@ -14,8 +12,7 @@ Line::Line()
 
 void Line::send(const std::string& bytes)
 {
-    if (write(pty_.master(), bytes.data(), bytes.size()) != (ssize_t)bytes.size())
-        throw std::runtime_error("cannot send on the line");
+    pty_.send(bytes);
 }
 
 void Line::collect(int ms)
@@ -51,10 +48,7 @@ void Line::settle(int ms)
 
 std::string Line::receivedText() const
 {
-    std::string text;
-    for (const Byte& b : received_)
-        text += (char)b.value;
-    return text;
+    return textOf(received_);
 }
 
 termios Line::settings() const
@@ -62,6 +56,14 @@ termios Line::settings() const
     termios tio;
     tcgetattr(pty_.slave(), &tio);
     return tio;
+}
+
+std::string textOf(const std::vector<Line::Byte>& bytes, size_t from)
+{
+    std::string text;
+    for (size_t i = from; i < bytes.size(); i++)
+        text += (char)bytes[i].value;
+    return text;
 }
 
 unsigned baudOf(const termios& tio)

@@ -34,6 +34,9 @@ private:
     std::vector<Byte> received_;
 };
 
+// The values of `bytes` from `from` on, as text.
+std::string textOf(const std::vector<Line::Byte>& bytes, size_t from = 0);
+
 // termios speed constant -> baud.
 unsigned baudOf(const termios& tio);
 

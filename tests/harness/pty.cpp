@@ -46,6 +46,12 @@ void Pty::closeMaster()
     master_ = -1;
 }
 
+void Pty::send(const std::string& bytes)
+{
+    if (write(master_, bytes.data(), bytes.size()) != (ssize_t)bytes.size())
+        throw std::runtime_error("cannot write to " + path_);
+}
+
 bool readAvailable(int fd, std::string& out, int timeoutMs)
 {
     long long end = monotonicUs() + timeoutMs * 1000LL;

@@ -20,6 +20,8 @@ public:
     void makeRaw();
     // Closes the master: the slave side sees a hang-up.
     void closeMaster();
+    // Writes to the master: what the slave side reads next.
+    void send(const std::string& bytes);
 
 private:
     int master_ = -1;

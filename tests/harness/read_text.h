@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace harness {
+
+// A whole file (a program's redirected output, a /proc entry); "" when it
+// cannot be read.
+std::string readText(const std::string& path);
+
+} // namespace harness

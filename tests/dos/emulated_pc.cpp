@@ -1,25 +1,18 @@
 #include "tests/dos/emulated_pc.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/read_text.h"
 
 namespace fs = std::filesystem;
 
 namespace dostest {
-
-static void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
 
 // DOS batch lines end in CR LF.
 static std::string batch(const std::vector<std::string>& lines)
@@ -33,12 +26,8 @@ static std::string batch(const std::vector<std::string>& lines)
 EmulatedPc::EmulatedPc(const Options& options)
     : timeLimitMs_(options.timeLimitMs)
 {
-    std::string pattern = (fs::temp_directory_path() / "dosrun-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
     writeSetup(options);
-    display_ = std::make_unique<VirtualDisplay>(dir_ + "/xvfb.log");
+    display_ = std::make_unique<VirtualDisplay>(dir_.file("xvfb.log"));
     if (!startEmulator())
         throw std::runtime_error("DOSBox did not come up: " + problem_ + "\n" + emulatorLog());
 }
@@ -48,21 +37,19 @@ EmulatedPc::~EmulatedPc()
     emulator_.reset();
     display_.reset();
     if (::testing::Test::HasFailure()) {
-        std::cerr << "DOSBox run kept in " << dir_ << "\n";
-        return;
+        std::cerr << "DOSBox run kept in " << dir_.path() << "\n";
+        dir_.keep();
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
 }
 
 void EmulatedPc::writeSetup(const Options& options)
 {
-    fs::copy_file(fs::path(options.programDir) / options.program, fs::path(dir_) / options.program);
+    fs::copy_file(fs::path(options.programDir) / options.program, dir_.file(options.program));
     for (const char* tool : {"SCRDUMP.COM", "UARTCFG.COM"})
-        fs::copy_file(fs::path(DOS_TOOL_DIR) / tool, fs::path(dir_) / tool);
-    fs::create_directory(dir_ + "/D");
+        fs::copy_file(fs::path(DOS_TOOL_DIR) / tool, dir_.file(tool));
+    fs::create_directory(dir_.file("D"));
     for (const auto& [name, content] : options.driveD)
-        writeFile(dir_ + "/D/" + name, content);
+        dir_.write("D/" + name, content);
 
     port_ = freeTcpPort();
     std::ostringstream conf;
@@ -79,8 +66,8 @@ void EmulatedPc::writeSetup(const Options& options)
          << "serial2=dummy\nserial3=disabled\nserial4=disabled\n"
          << "[dos]\nxms=false\nems=false\numb=false\n"
          << "[ipx]\nipx=false\n"
-         << "[autoexec]\nmount c \"" << dir_ << "\"\nmount d \"" << dir_ << "/D\"\nc:\nRUN.BAT\n";
-    writeFile(dir_ + "/dosbox.conf", conf.str());
+         << "[autoexec]\nmount c \"" << dir_.path() << "\"\nmount d \"" << dir_.path() << "/D\"\nc:\nRUN.BAT\n";
+    dir_.write("dosbox.conf", conf.str());
 
     std::vector<std::string> run = {
         "@echo off",
@@ -107,25 +94,25 @@ void EmulatedPc::writeSetup(const Options& options)
     run.push_back("UARTCFG.COM > UART.TXT");
     run.push_back("SCRDUMP.COM > SCREEN.TXT");
     run.push_back("exit");
-    writeFile(dir_ + "/RUN.BAT", batch(run));
+    dir_.write("RUN.BAT", batch(run));
 }
 
 std::vector<std::string> EmulatedPc::displayEnv() const
 {
-    return {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir_};
+    return {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir_.path()};
 }
 
 bool EmulatedPc::startEmulator()
 {
     // Should SDL still fail to open the display, it says so at once: try again.
     for (int attempt = 0; attempt < 3; attempt++) {
-        std::string log = dir_ + "/dosbox.log";
+        std::string log = dir_.file("dosbox.log");
         std::error_code ignored;
         fs::remove(log, ignored);
         int limitS = (timeLimitMs_ + 999) / 1000;
         emulator_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"timeout", "-k", "2", std::to_string(limitS), "dosbox", "-conf",
-                dir_ + "/dosbox.conf"},
+                dir_.file("dosbox.conf")},
             displayEnv(), log);
         long long end = monotonicMs() + 15000;
         while (monotonicMs() < end) {
@@ -155,9 +142,9 @@ bool EmulatedPc::runProgram()
         }
         usleep(5000);
     }
-    writeFile(dir_ + "/GO.TXT", "");
+    dir_.write("GO.TXT", "");
     end = monotonicMs() + 5000;
-    while (!fs::exists(dir_ + "/READY.TXT")) {
+    while (!fs::exists(dir_.file("READY.TXT"))) {
         if (monotonicMs() >= end || !emulator_->running()) {
             problem_ = "the batch file did not start the program";
             return false;
@@ -199,10 +186,7 @@ bool EmulatedPc::type(const std::vector<std::string>& keys, int pauseMs)
 
 std::string EmulatedPc::readFile(const std::string& name) const
 {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return harness::readText(dir_.file(name));
 }
 
 static std::string withoutCarriageReturns(std::string text)

@@ -6,6 +6,7 @@
 
 #include "tests/dos/child_process.h"
 #include "tests/dos/virtual_display.h"
+#include "tests/harness/temp_dir.h"
 
 namespace dostest {
 
@@ -68,7 +69,7 @@ private:
     std::string readFile(const std::string& name) const;
     std::vector<std::string> displayEnv() const;
 
-    std::string dir_;
+    harness::TempDir dir_; // the C: drive, the setup and the results
     int port_ = 0;
     int timeLimitMs_ = 0;
     std::unique_ptr<VirtualDisplay> display_;

@@ -5,16 +5,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness/line.h"
+
 namespace dostest {
 
 // The far end of the emulated PC's COM1, played by the test over loopback
 // TCP: every byte the PC sends is kept with its arrival time on this side.
 class LinePeer {
 public:
-    struct Byte {
-        unsigned char value;
-        long long atUs; // monotonic
-    };
+    using Byte = harness::Line::Byte; // arrival time on the monotonic clock
 
     // Connects to 127.0.0.1:`port`, retrying until `timeoutMs` has passed.
     LinePeer(int port, int timeoutMs);

@@ -1,10 +1,10 @@
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/dos/child_process.h"
 #include "tests/dos/line_peer.h"
+#include "tests/harness/peer_process.h"
+#include "tests/harness/temp_dir.h"
 
 namespace dostest {
 
@@ -13,31 +13,25 @@ namespace dostest {
 // every byte it receives with its arrival time (--log).
 class SimulatedPeer {
 public:
-    // "@DIR@" in an option stands for the peer's own directory.
-    SimulatedPeer(const std::string& binary, int port, const std::vector<std::string>& options);
+    // `name` is the built peer's; "@DIR@" in an option stands for the
+    // peer's own directory.
+    SimulatedPeer(const std::string& name, int port, const std::vector<std::string>& options);
     ~SimulatedPeer();
-    SimulatedPeer(const SimulatedPeer&) = delete;
-    SimulatedPeer& operator=(const SimulatedPeer&) = delete;
 
     // Received bytes from its log, arrival times on the monotonic clock.
     std::vector<LinePeer::Byte> received() const;
     std::string receivedText() const;
     bool waitForReceivedTail(const std::string& tail, int timeoutMs) const;
     // What it told on standard error.
-    std::string report() const;
-    bool waitForReport(const std::string& text, int timeoutMs) const;
+    const std::string& report() { return process_.errors(); }
+    bool waitForReport(const std::string& text, int timeoutMs) { return process_.waitForErrors(text, timeoutMs); }
     // A file in its directory ("@DIR@/state" in the options is path("state")).
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    bool ended(int timeoutMs) { return process_->waitExit(timeoutMs); }
+    std::string path(const std::string& name) const { return dir_.file(name); }
+    bool ended(int timeoutMs);
 
 private:
-    std::string dir_;
-    std::unique_ptr<ChildProcess> process_;
+    harness::TempDir dir_;
+    harness::PeerProcess process_;
 };
-
-// The value of entry `name` in a "name: value" state file, "" if absent.
-std::string stateField(const std::string& statePath, const std::string& name);
-bool waitForStateField(const std::string& statePath, const std::string& name, const std::string& value,
-    int timeoutMs);
 
 } // namespace dostest

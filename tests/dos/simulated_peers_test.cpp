@@ -5,6 +5,7 @@
 
 #include "tests/dos/emulated_pc.h"
 #include "tests/dos/simulated_peer.h"
+#include "tests/harness/state_file.h"
 
 using dostest::EmulatedPc;
 using dostest::SimulatedPeer;
@@ -23,7 +24,7 @@ TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
     options.program = GetParam();
     options.driveD["FILE.HEX"] = hexFile;
     EmulatedPc pc(options);
-    SimulatedPeer board(BOARDSIM_PATH, pc.comPort(), {"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
+    SimulatedPeer board("boardsim", pc.comPort(), {"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
     ASSERT_TRUE(pc.runProgram()) << pc.problem() << "\nboard: " << board.report();
 
     ASSERT_TRUE(board.waitForReceivedTail("/2000\r", 5000))
@@ -54,21 +55,21 @@ INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::Values("HEXS1200.C
 TEST(PanelctlWithDisplay, TextAndInstructionsShowOnTheDisplay)
 {
     EmulatedPc pc("PANELCTL.COM");
-    SimulatedPeer display(LCDSIM_PATH, pc.comPort(), {"--no-draw", "--size", "16x2", "--state", "@DIR@/state"});
+    SimulatedPeer display("lcdsim", pc.comPort(), {"--no-draw", "--size", "16x2", "--state", "@DIR@/state"});
     std::string state = display.path("state");
     ASSERT_TRUE(pc.runProgram()) << pc.problem() << "\ndisplay: " << display.report();
     ASSERT_TRUE(pc.type({"c", "n", "e", "H", "i", "Escape"}, 250));
     ASSERT_TRUE(pc.type({"b"}, 250));
-    EXPECT_TRUE(dostest::waitForStateField(state, "blink", "on", 3000)) << display.report();
+    EXPECT_TRUE(harness::waitForStateField(state, "blink", "on", 3000)) << display.report();
     ASSERT_TRUE(pc.type({"x"}));
     EmulatedPc::Outcome run = pc.finish();
 
     ASSERT_TRUE(run.ended) << pc.problem();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(display.receivedText(), "\xFE\x01\xFE\x0CHi\x1B\xFE\x0F");
-    EXPECT_EQ(dostest::stateField(state, "line0").substr(0, 3), "|Hi");
-    EXPECT_EQ(dostest::stateField(state, "display"), "on");
-    EXPECT_EQ(dostest::stateField(state, "cursor"), "on");
+    EXPECT_EQ(harness::stateField(state, "line0").substr(0, 3), "|Hi");
+    EXPECT_EQ(harness::stateField(state, "display"), "on");
+    EXPECT_EQ(harness::stateField(state, "cursor"), "on");
 
     std::vector<dostest::LinePeer::Byte> bytes = display.received();
     for (size_t i = 0; i + 1 < bytes.size(); i++) {

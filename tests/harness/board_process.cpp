@@ -1,10 +1,6 @@
 #include "tests/harness/board_process.h"
 
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
-#include "tests/harness/pty.h"
+#include "tests/harness/byte_log.h"
 
 namespace harness {
 
@@ -26,19 +22,7 @@ BoardProcess::BoardProcess(const std::vector<std::string>& options)
 
 std::vector<Line::Byte> BoardProcess::received() const
 {
-    std::vector<Line::Byte> bytes;
-    std::ifstream log(files_.path() + "/log");
-    std::string text;
-    while (std::getline(log, text)) {
-        if (text.empty() || text[0] == '#')
-            continue;
-        std::istringstream fields(text);
-        long long atUs;
-        unsigned value;
-        if (fields >> atUs >> std::hex >> value)
-            bytes.push_back({(unsigned char)value, atUs});
-    }
-    return bytes;
+    return readByteLog(files_.path() + "/log");
 }
 
 std::string BoardProcess::receivedText() const
@@ -48,15 +32,7 @@ std::string BoardProcess::receivedText() const
 
 bool BoardProcess::waitForReceivedTail(const std::string& tail, int timeoutMs) const
 {
-    long long end = monotonicUs() + timeoutMs * 1000LL;
-    for (;;) {
-        std::string text = receivedText();
-        if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-            return true;
-        if (monotonicUs() >= end)
-            return false;
-        usleep(10000);
-    }
+    return waitForByteLogTail(files_.path() + "/log", tail, timeoutMs);
 }
 
 } // namespace harness

@@ -1,10 +1,7 @@
 #include "tests/harness/display_process.h"
 
-#include <sstream>
-#include <unistd.h>
-
-#include "tests/harness/pty.h"
 #include "tests/harness/read_text.h"
+#include "tests/harness/state_file.h"
 
 namespace harness {
 
@@ -22,23 +19,12 @@ std::string DisplayProcess::state() const
 
 std::string DisplayProcess::field(const std::string& name) const
 {
-    std::istringstream lines(state());
-    std::string line, key = name + ": ";
-    while (std::getline(lines, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return line.substr(key.size());
-    return "";
+    return stateField(dir_.path() + "/state", name);
 }
 
 bool DisplayProcess::waitFor(const std::string& name, const std::string& value, int timeoutMs) const
 {
-    long long end = monotonicUs() + timeoutMs * 1000LL;
-    while (field(name) != value) {
-        if (monotonicUs() >= end)
-            return false;
-        usleep(2000);
-    }
-    return true;
+    return waitForStateField(dir_.path() + "/state", name, value, timeoutMs);
 }
 
 } // namespace harness

@@ -26,7 +26,7 @@ PeerProcess::PeerProcess(const std::string& name, const std::vector<std::string>
 {
     // The link file appears whole (it is renamed into place).
     long long end = monotonicUs() + 5000000;
-    for (;;) {
+    while (!linkFile.empty()) {
         std::string link = readText(linkFile);
         linePath_ = link.substr(0, link.find('\n'));
         if (!linePath_.empty())

@@ -11,7 +11,8 @@ namespace harness {
 // link file; at the end it gets SIGTERM, so that it can tidy up.
 class PeerProcess : public Process {
 public:
-    // Waits until `linkFile` names the line.
+    // Waits until `linkFile` names the line; "" for a peer that connects
+    // to its line itself (--tcp).
     PeerProcess(const std::string& name, const std::vector<std::string>& args, const std::string& linkFile);
     ~PeerProcess();
 

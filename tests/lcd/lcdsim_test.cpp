@@ -12,13 +12,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/harness/read_text.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/lcd/lcdsim_process.h"
 
 namespace {
 
+using harness::readText;
+using harness::TempDir;
 using lcdtest::LcdsimProcess;
-using lcdtest::readFile;
-using lcdtest::ScratchDir;
 using lcdtest::waitForText;
 
 void writeAll(int fd, const std::string& bytes)
@@ -44,7 +46,7 @@ int openLine(const std::string& linkFile)
 
 class LcdsimOnPty : public testing::Test {
 protected:
-    ScratchDir dir;
+    TempDir dir;
     std::string link = dir.file("line");
     std::string state = dir.file("state");
     std::string log = dir.file("bytes.log");
@@ -64,7 +66,7 @@ TEST_F(LcdsimOnPty, ShowsWhatComesDownTheLineAndLogsEveryByte)
     EXPECT_NE(s.find("address: 0x45\n"), std::string::npos) << s;
     EXPECT_NE(s.find("cursor: on\n"), std::string::npos) << s;
 
-    std::istringstream entries(readFile(log));
+    std::istringstream entries(readText(log));
     std::vector<std::string> bytes;
     long long previous = 0;
     long long usec = 0;
@@ -161,7 +163,7 @@ TEST_F(LcdsimOnPty, DrawsTheDisplayOnItsTerminal)
 
 TEST(Lcdsim, TakesBytesFromATcpServerThatComesUpLate)
 {
-    ScratchDir dir;
+    TempDir dir;
     // Bound but not yet listening: the first attempts are refused.
     int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(server, 0);
@@ -195,7 +197,7 @@ TEST(Lcdsim, TakesBytesFromATcpServerThatComesUpLate)
 
 TEST(Lcdsim, HelpNamesEveryOptionAndBadArgumentsAreRefused)
 {
-    ScratchDir dir;
+    TempDir dir;
     {
         LcdsimProcess sim({"--help"}, dir.path());
         ASSERT_EQ(sim.wait(), 0);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -145,6 +146,15 @@ void comFailed(const ComDevice& com, const char* what, int err)
     else
         fprintf(stderr, "COM%d (%s): %s\n", com.number, com.path, what);
     exit(1);
+}
+
+void comCheckPoll(const ComDevice& com, short revents)
+{
+    if (revents & POLLNVAL)
+        comFailed(com, "line lost: device closed", 0);
+    // A byte that came before the hang-up is still read first.
+    if ((revents & (POLLERR | POLLHUP)) && !(revents & POLLIN))
+        comFailed(com, "line lost: hung up", 0);
 }
 
 void comOpen(ComDevice& com)

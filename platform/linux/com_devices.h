@@ -26,14 +26,16 @@ ComDevice* comByAddress(unsigned short address, int* reg);
 // raw mode. Ends the program with a message when that fails.
 void comOpen(ComDevice& com);
 
-// Calls `visit` for every device that is open.
-template <typename F> void comForEachOpen(F visit);
-
 // The device failed: one line naming port, device and reason, status 1.
 [[noreturn]] void comFailed(const ComDevice& com, const char* what, int err);
 
+// What a poll of the device's descriptor said: a closed descriptor, or a
+// hang-up or error with no byte left to read first, ends the program.
+void comCheckPoll(const ComDevice& com, short revents);
+
 ComDevice* comTable(); // all four
 
+// Calls `visit` for every device that is open.
 template <typename F> void comForEachOpen(F visit)
 {
     ComDevice* table = comTable();

@@ -32,31 +32,28 @@ const int lineStatusRegister = 5;
 const int spinReads = 2;
 const long long spinWaitNs = 5 * 1000000LL;
 
+// Asks the device for one of its own reports; false (and never again) when
+// it has no such report.
+bool deviceReport(ComDevice& com, unsigned long request, bool& unsupported, int& value)
+{
+    if (unsupported)
+        return false;
+    if (ioctl(com.fd, request, &value) == 0)
+        return true;
+    if (errno == EIO)
+        comFailed(com, "line lost", errno);
+    unsupported = true;
+    return false;
+}
+
 // What the device itself says: true when its output is all gone.
 bool deviceOutputDrained(ComDevice& com)
 {
-    if (!com.noOutqReport) {
-        int queued = 0;
-        if (ioctl(com.fd, TIOCOUTQ, &queued) == 0) {
-            if (queued > 0)
-                return false;
-        } else if (errno == EIO) {
-            comFailed(com, "line lost", errno);
-        } else {
-            com.noOutqReport = true;
-        }
-    }
-    if (!com.noLsrReport) {
-        int lsr = 0;
-        if (ioctl(com.fd, TIOCSERGETLSR, &lsr) == 0) {
-            if (!(lsr & TIOCSER_TEMT))
-                return false;
-        } else if (errno == EIO) {
-            comFailed(com, "line lost", errno);
-        } else {
-            com.noLsrReport = true;
-        }
-    }
+    int value = 0;
+    if (deviceReport(com, TIOCOUTQ, com.noOutqReport, value) && value > 0)
+        return false;
+    if (deviceReport(com, TIOCSERGETLSR, com.noLsrReport, value) && !(value & TIOCSER_TEMT))
+        return false;
     return true;
 }
 
@@ -65,13 +62,8 @@ bool dataWaiting(ComDevice& com)
     pollfd p = {com.fd, POLLIN, 0};
     if (poll(&p, 1, 0) < 0)
         return false;
-    if (p.revents & POLLNVAL)
-        comFailed(com, "line lost: device closed", 0);
-    if (p.revents & POLLIN)
-        return true; // a byte before a hang-up is still delivered
-    if (p.revents & (POLLERR | POLLHUP))
-        comFailed(com, "line lost: hung up", 0);
-    return false;
+    comCheckPoll(com, p.revents);
+    return p.revents & POLLIN;
 }
 
 int currentStatus(ComDevice& com)
@@ -134,10 +126,9 @@ void writeData(ComDevice& com, unsigned char byte)
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             comFailed(com, "line lost", errno);
         // The device's buffer is full: wait until it takes the byte.
-        pollfd p = {com.fd, POLLOUT, 0};
-        pollfd fds[2] = {p, {signalWakeFd(), POLLIN, 0}};
-        if (poll(fds, 2, 100) > 0 && (fds[0].revents & (POLLERR | POLLHUP)))
-            comFailed(com, "line lost: hung up", 0);
+        pollfd fds[2] = {{com.fd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+        if (poll(fds, 2, 100) > 0)
+            comCheckPoll(com, fds[0].revents);
         handlePendingSignal();
     }
     long long start = nowNs();
@@ -145,20 +136,6 @@ void writeData(ComDevice& com, unsigned char byte)
         start = com.lineBusyUntilNs;
     com.lineBusyUntilNs = start + characterTimeNs(com.line);
     lineStatusProgress();
-}
-
-// A port that no device stands for behaves as a UART with nothing on its
-// line: always ready to send, never a byte received.
-unsigned char emptyPortIn(unsigned short address)
-{
-    static ComDevice none;
-    if ((address & 7) != lineStatusRegister)
-        return 0xFF; // nothing answers on the bus
-    const int status = transmitterEmpty | holdingEmpty;
-    if (status == none.lastStatus && ++none.repeats >= spinReads)
-        waitForEvent(0, nowNs() + spinWaitNs);
-    none.lastStatus = status;
-    return status;
 }
 
 } // namespace
@@ -174,7 +151,7 @@ unsigned char portIn(unsigned short address)
     int reg = 0;
     ComDevice* com = comByAddress(address, &reg);
     if (!com)
-        return emptyPortIn(address);
+        return 0xFF; // no device: nothing answers on the bus, as on a PC
     comOpen(*com);
     if (reg == dataRegister)
         return readData(*com);

@@ -61,14 +61,7 @@ void waitForEvent(ComDevice* watched, long long deadlineNs)
     }
     if (keyboardSlot >= 0 && fds[keyboardSlot].revents)
         keyboardRead();
-    for (int i = 0; i < n; i++) {
-        if (!devices[i])
-            continue;
-        short r = fds[i].revents;
-        if (r & POLLNVAL)
-            comFailed(*devices[i], "line lost: device closed", 0);
-        // A byte that came before the hang-up is still read first.
-        if ((r & (POLLERR | POLLHUP)) && !(r & POLLIN))
-            comFailed(*devices[i], "line lost: hung up", 0);
-    }
+    for (int i = 0; i < n; i++)
+        if (devices[i])
+            comCheckPoll(*devices[i], fds[i].revents);
 }

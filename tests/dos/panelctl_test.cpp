@@ -2,6 +2,8 @@
 // each instruction as 0xFE, a 100 ms pause and its byte, and text mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/dos/emulated_pc.h"
 #include "tests/dos/line_peer.h"
 
@@ -50,12 +52,18 @@ TEST(Panelctl, EachInstructionKeySendsPrefixPauseAndItsByte)
     EXPECT_EQ(run.screen, "chLlRrfnsbx\n"); // getche's echo, outside standard output
     EXPECT_EQ(run.uart, "divisor=24 lcr=13");
 
-    // The pause measured here: the emulator may run a few of its 1 ms slices
-    // late and then at once, so a little less than 100 ms can show.
+    // The pause measured here: the emulator may run its 1 ms slices late and
+    // then several at once, so on a busy machine one pause can show well
+    // short of 100 ms. Without the pause the byte follows within a few ms.
     std::vector<LinePeer::Byte> bytes = display.received();
     ASSERT_EQ(bytes.size(), expected.size());
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        EXPECT_GE(bytes[i + 1].atUs - bytes[i].atUs, 90000) << "pause after the prefix for key " << keys[i / 2];
+    std::vector<long long> pauses;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        pauses.push_back(bytes[i + 1].atUs - bytes[i].atUs);
+        EXPECT_GE(pauses.back(), 50000) << "pause after the prefix for key " << keys[i / 2];
+    }
+    std::sort(pauses.begin(), pauses.end());
+    EXPECT_GE(pauses[pauses.size() / 2], 95000) << "median pause in us";
 }
 
 // Cursor and function keys come as two codes, 0xE0 or 0 and the scan code,

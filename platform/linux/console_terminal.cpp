@@ -16,8 +16,8 @@ volatile bool keyboardChanged = false;
 int outFd = -1;
 bool stdoutTerminal = false;
 
-// Key by key without line editing or echo; Ctrl-C still interrupts, and
-// output processing stays on so "\n" still starts a new line.
+// Key by key without line editing or echo; Ctrl-C still interrupts. OPOST is
+// left alone: the programs print "\n" and expect the terminal to add the CR.
 void takeKeyboard()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)

@@ -117,7 +117,7 @@ public:
         cfsetispeed(&tio, speedConstant(line.baud));
         cfsetospeed(&tio, speedConstant(line.baud));
 
-        // A pty refuses some settings (it keeps 8 data bits and no parity) and
+        // A pty refuses some settings (its framing is fixed at 8N) and
         // may then fail the whole call: what counts is what the device took.
         if (tcsetattr(fd_, TCSANOW, &tio) != 0 && errno != EINVAL)
             comFailed(com_, "cannot set line", errno);

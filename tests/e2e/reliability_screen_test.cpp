@@ -38,8 +38,8 @@ std::string withoutFF(std::string bytes)
 }
 
 // The first place in `text` where a terminal would find a command: a byte
-// that is not valid UTF-8, or a C0 control other than BEL, BS, TAB, LF and
-// CR, DEL, or a C1 control (U+0080..U+009F). npos when there is none.
+// that is not valid UTF-8, DEL, a C1 control (U+0080..U+009F), or a C0
+// control beyond the five that a PC obeys too. npos when there is none.
 size_t firstCommand(const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {

@@ -4,9 +4,9 @@
 namespace harness {
 
 // What the terminal receives when a program writes `bytes` with putch, or
-// to standard output on a terminal: the PC screen's glyph (as UTF-8) for
-// every control code and every byte from 0x7F up, except bell, backspace,
-// tab, line feed and carriage return, which pass unchanged and act.
+// to standard output on a terminal: printable ASCII and the bell, backspace,
+// tab, line feed and carriage return as they are; any other byte (0x7F and
+// the upper half too) as the PC screen's glyph, in UTF-8.
 std::string shownOnScreen(const std::string& bytes);
 
 } // namespace harness

@@ -122,6 +122,29 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
     }
 }
 
+// Keys typed ahead of the one that ends a program are the shell's: the
+// program reads its last key (a whole cursor key's sequence) and no further.
+TEST(WaysOut, TypeAheadStaysForTheShell)
+{
+    const std::string typeAhead = "ls -l\r";
+    const struct {
+        const Target& target;
+        std::string lastKey;
+    } cases[] = {{targets[0], "x"}, {targets[1], "x"}, {targets[2], "\x1b[A"}, {targets[2], "\x1b[1;5D"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target.program) + ", last key " + std::to_string(c.lastKey.size()) + " bytes");
+        Session s;
+        s.start(c.target.program, s.console.programSide(), s.console.programSide());
+        c.target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitUntil([&] { return sleepingInPoll(s.run->pid()); }, 3000));
+        s.console.type(c.lastKey + typeAhead); // all at once, as a quick typist or a paste
+        EXPECT_EQ(s.run->wait(), 0) << s.run->errors();
+        EXPECT_EQ(s.console.unread(), typeAhead);
+    }
+}
+
 // Started with a signal ignored (nohup, a background job): it stays ignored.
 TEST(WaysOut, AnIgnoredSignalStaysIgnored)
 {

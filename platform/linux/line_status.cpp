@@ -1,14 +1,9 @@
-// The UART's data and line status registers, modelled over a serial device.
+// The UART's data and line status registers, modelled over a port's line.
 //
-// Bit 0 (data ready) comes from the device. Bit 6 (transmitter empty) comes
-// from the line itself: a byte occupies the line for its bit times at the
-// set speed, on every kind of device, and a device's own report of its
-// output can only make that longer.
-#include <errno.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
+// Bit 0 (data ready) comes from the line's transport, whatever kind it is.
+// Bit 6 (transmitter empty) comes from the line itself: a byte occupies the
+// line for its bit times at the set speed, and a transport's own report of
+// its output can only make that longer.
 
 #include "platform/linux/clock.h"
 #include "platform/linux/com_devices.h"
@@ -32,46 +27,17 @@ const int lineStatusRegister = 5;
 const int spinReads = 2;
 const long long spinWaitNs = 5 * 1000000LL;
 
-// Asks the device for one of its own reports; false (and never again) when
-// it has no such report.
-bool deviceReport(ComDevice& com, unsigned long request, bool& unsupported, int& value)
-{
-    if (unsupported)
-        return false;
-    if (ioctl(com.fd, request, &value) == 0)
-        return true;
-    if (errno == EIO)
-        comFailed(com, "line lost", errno);
-    unsupported = true;
-    return false;
-}
-
-// What the device itself says: true when its output is all gone.
-bool deviceOutputDrained(ComDevice& com)
-{
-    int value = 0;
-    if (deviceReport(com, TIOCOUTQ, com.noOutqReport, value) && value > 0)
-        return false;
-    if (deviceReport(com, TIOCSERGETLSR, com.noLsrReport, value) && !(value & TIOCSER_TEMT))
-        return false;
-    return true;
-}
-
 bool dataWaiting(ComDevice& com)
 {
-    pollfd p = {com.fd, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0)
-        return false;
-    comCheckPoll(com, p.revents);
-    return p.revents & POLLIN;
+    return com.transport->dataWaiting();
 }
 
 int currentStatus(ComDevice& com)
 {
     int status = dataWaiting(com) ? dataReady : 0;
-    if (nowNs() >= com.lineBusyUntilNs && deviceOutputDrained(com))
+    if (nowNs() >= com.lineBusyUntilNs && com.transport->outputDrained())
         status |= transmitterEmpty | holdingEmpty;
-    else if (com.noOutqReport)
+    else if (!com.transport->reportsOutputQueue())
         status |= holdingEmpty; // the one byte in flight is in the shift register
     return status;
 }
@@ -104,33 +70,15 @@ unsigned char lineStatus(ComDevice& com)
 
 unsigned char readData(ComDevice& com)
 {
-    unsigned char byte = 0;
-    ssize_t n = read(com.fd, &byte, 1);
-    if (n == 1) {
+    unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
+    if (com.transport->readByte(byte))
         lineStatusProgress();
-        return byte;
-    }
-    if (n == 0)
-        comFailed(com, "line lost: hung up", 0);
-    if (errno != EAGAIN && errno != EINTR)
-        comFailed(com, "line lost", errno);
-    return byte; // nothing waited: a UART gives whatever its buffer holds
+    return byte;
 }
 
 void writeData(ComDevice& com, unsigned char byte)
 {
-    for (;;) {
-        ssize_t n = write(com.fd, &byte, 1);
-        if (n == 1)
-            break;
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            comFailed(com, "line lost", errno);
-        // The device's buffer is full: wait until it takes the byte.
-        pollfd fds[2] = {{com.fd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
-        if (poll(fds, 2, 100) > 0)
-            comCheckPoll(com, fds[0].revents);
-        handlePendingSignal();
-    }
+    com.transport->writeByte(byte);
     long long start = nowNs();
     if (com.lineBusyUntilNs > start)
         start = com.lineBusyUntilNs;

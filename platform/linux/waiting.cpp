@@ -34,7 +34,7 @@ void waitForEvent(ComDevice* watched, long long deadlineNs)
     // Every open line is watched for failure; only the awaited one for data.
     comForEachOpen([&](ComDevice& com) {
         devices[n] = &com;
-        fds[n++] = {com.fd, (short)(&com == watched ? POLLIN : 0), 0};
+        fds[n++] = {com.transport->pollFd(), (short)(&com == watched ? POLLIN : 0), 0};
     });
 
     long long decision = keyboardDecisionNs();

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/dos_text.h"
@@ -159,7 +160,7 @@ TEST(BadInput, AFileThatCannotBeRead)
 }
 
 // The board sends a long stream of every byte value in the terminal step:
-// everything but 0xFF is shown, in order, and each ':' gets one reply.
+// everything but 0xFF is drawn, in order, and each ':' gets one reply.
 TEST(BadInput, ALongRandomStreamFromTheBoard)
 {
     const std::string stream = randomBytes(20000, 3, true);
@@ -169,16 +170,22 @@ TEST(BadInput, ALongRandomStreamFromTheBoard)
     loader.prompt();
     const size_t before = loader.console.output().size() + 2; // then "=\n"
 
+    // Each byte but 0xFF as the screen draws it; drawnUpTo[k]: how much of
+    // the screen the first k stream bytes fill.
     std::string shown;
-    for (char c : stream)
+    std::vector<size_t> drawnUpTo{0};
+    for (char c : stream) {
         if (c != '\xFF')
-            shown += c;
+            shown += shownOnScreen(std::string(1, c));
+        drawnUpTo.push_back(shown.size());
+    }
     size_t sent = 0;
     long long end = monotonicUs() + 20 * 1000000LL;
     while (sent < stream.size() && monotonicUs() < end) {
         // A pty holds 4 kB: keep less than that ahead of the loader.
         size_t showing = loader.console.output().size() - std::min(loader.console.output().size(), before);
-        size_t ahead = sent - std::count(stream.begin(), stream.begin() + sent, '\xFF') - std::min(showing, sent);
+        size_t taken = std::upper_bound(drawnUpTo.begin(), drawnUpTo.end(), showing) - drawnUpTo.begin() - 1;
+        size_t ahead = sent - std::min(taken, sent);
         if (ahead < 1024) {
             size_t n = std::min<size_t>(512, stream.size() - sent);
             loader.line.send(stream.substr(sent, n));

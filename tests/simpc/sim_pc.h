@@ -1,6 +1,6 @@
 #pragma once
-// A scriptable PC under the platform seam, for running the serial layer and
-// the programs in the test process. A test scripts what the PC will do (port
+// A scriptable PC under the platform seam, so serial layer and programs can
+// run inside the test process. A test scripts what the PC will do (port
 // table, line status, received bytes, keys, the hex file), runs the code and
 // then reads back everything the code did, in order, on one timeline.
 

@@ -23,7 +23,7 @@ const unsigned char esc = 27;
 // follows within this time is the Esc key.
 const long long escDecisionNs = 30 * 1000000LL;
 
-unsigned char raw[64]; // bytes read, not yet decoded
+unsigned char raw[32]; // bytes read, not yet decoded: at most one key's sequence
 int rawLength = 0;
 long long rawEscSinceNs = 0;
 
@@ -104,14 +104,19 @@ void keyboardRead()
 {
     if (inputEnded)
         return;
-    if (rawLength == 0)
-        rawEscSinceNs = nowNs();
-    ssize_t n = read(STDIN_FILENO, raw + rawLength, sizeof raw - rawLength);
-    if (n > 0)
-        rawLength += n;
-    else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-        inputEnded = true; // remembered: never polled again
-    decode();
+    // One byte at a time, and more only while what has come is the start of
+    // a key's sequence: whatever is typed after the key in hand stays in
+    // standard input, for the shell once the program has ended.
+    do {
+        if (rawLength == 0)
+            rawEscSinceNs = nowNs();
+        ssize_t n = read(STDIN_FILENO, raw + rawLength, 1);
+        if (n > 0)
+            rawLength += n;
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            inputEnded = true; // remembered: never polled again
+        decode();
+    } while (!inputEnded && keyCount == 0 && rawLength > 0 && rawLength < (int)sizeof raw && stdinReadable());
 }
 
 int kbhit()

@@ -131,6 +131,9 @@ TEST(BadInput, NoFileToSend)
                 ASSERT_EQ(symlink((d + "/gone").c_str(), (d + "/file.hex").c_str()), 0);
             },
             "$D/file.hex: a link to $D/gone, which does not exist"},
+        {"DRIVE_D longer than a path may be",
+            [](const std::string&, std::string& p) { p = "/" + std::string(5000, 'x'); },
+            "DRIVE_D: the path is 5001 characters long, more than this system takes (4095)"},
         {"a pipe with no writer", [](const std::string& d, std::string&) { mkfifo((d + "/file.hex").c_str(), 0644); },
             "$D/file.hex: a FIFO, not a file"},
     };

@@ -14,8 +14,6 @@ struct ComDevice {
     LineTransport* transport = 0; // 0 when nothing stands for the port
     LineParams line = decodeLineParams(0xE3);
     long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
-    int lastStatus = -1;           // for telling a spinning caller from a moving one
-    int repeats = 0;
 };
 
 // The device for a BIOS port number (0..3), or 0.

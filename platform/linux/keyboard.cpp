@@ -119,14 +119,48 @@ void keyboardRead()
     } while (!inputEnded && keyCount == 0 && rawLength > 0 && rawLength < (int)sizeof raw && stdinReadable());
 }
 
+bool keyboardHasKey()
+{
+    decode();
+    return keyCount > 0;
+}
+
+bool keyboardEnded()
+{
+    return inputEnded && rawLength == 0 && keyCount == 0;
+}
+
+void keyboardEndedExit()
+{
+    fflush(stdout);
+    fprintf(stderr, "keyboard input ended\n");
+    exit(1);
+}
+
 int kbhit()
 {
     handlePendingSignal();
     if (keyboardWantsInput() && stdinReadable())
         keyboardRead();
     decode();
-    if (keyCount == 0)
-        return 0;
+    if (keyCount == 0) {
+        // Tested again and again with nothing else done between: sleep
+        // until a key can have come. After the keyboard's end none can.
+        static unsigned long seen = ~0UL;
+        static int misses = 0;
+        if (portActivity() != seen) {
+            seen = portActivity();
+            misses = 0;
+            return 0;
+        }
+        if (++misses < 2)
+            return 0;
+        if (keyboardEnded())
+            keyboardEndedExit();
+        waitForEvent(-1);
+        if (!keyboardHasKey())
+            return 0;
+    }
     lineStatusProgress(); // the caller is about to act on the key
     return 1;
 }
@@ -143,11 +177,8 @@ int getch()
             lineStatusProgress();
             return code;
         }
-        if (inputEnded && rawLength == 0) {
-            fflush(stdout);
-            fprintf(stderr, "keyboard input ended\n");
-            exit(1);
-        }
-        waitForEvent(0, -1);
+        if (inputEnded && rawLength == 0)
+            keyboardEndedExit();
+        waitForEvent(-1);
     }
 }

@@ -9,6 +9,7 @@ packages=(
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer
   dosbox xvfb xdotool        # the DOS builds' emulated PC
+  ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
 )
 
 missing=()

@@ -40,8 +40,10 @@ void initBaud(int COM, unsigned char b)
 
 int readReady(int COM)
 {
-    if (!Ports[COM])
+    if (!Ports[COM]) {
+        absentPortTested();
         return 0;
+    }
     return portIn(Ports[COM] + lineStatusRegister) & dataReady;
 }
 

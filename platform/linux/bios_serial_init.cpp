@@ -17,11 +17,13 @@ void describe(const LineParams& line, char* out, size_t size)
 
 void biosComInit(int port, unsigned char param)
 {
+    // A PC sets up a missing port without complaint; here a word helps
+    // whoever forgot to name the device, or named one that cannot serve.
+    comTellRefusals();
     ComDevice* com = comByPort(port);
     if (!com) {
-        // A PC sets up a missing port without complaint; here a word helps
-        // whoever forgot to name the device.
-        fprintf(stderr, "COM%d: no serial device stands for this port; set COM%d to one\n", port + 1,
+        if (port < 0 || port > 3 || comTable()[port].refusal.empty())
+            fprintf(stderr, "COM%d: no serial device stands for this port; set COM%d to one\n", port + 1,
                 port + 1);
         return;
     }

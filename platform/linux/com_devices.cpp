@@ -17,21 +17,29 @@ bool startsWith(const char* text, const char* prefix)
 }
 
 // The COMn setting picks the kind of line: an address on the network by its
-// scheme, anything else a tty device as before.
+// scheme, anything else a tty device. A value is used whole or not at all:
+// one cut to fit would name something else.
 void discover(ComDevice& com, int index)
 {
     char variable[8];
     snprintf(variable, sizeof variable, "COM%d", index + 1);
     com.number = index + 1;
     const char* setting = getenv(variable);
-    if (setting && (startsWith(setting, "tcp://") || startsWith(setting, "rfc2217://"))) {
+    std::string problem;
+    if (setting && strlen(setting) >= sizeof com.path) {
+        com.refusal = std::string(variable) + ": the value is " + std::to_string(strlen(setting)) +
+                      " characters long, more than a path may be (" + std::to_string(sizeof com.path - 1) +
+                      "); the port counts as missing";
+    } else if (setting && (startsWith(setting, "tcp://") || startsWith(setting, "rfc2217://"))) {
         snprintf(com.path, sizeof com.path, "%s", setting);
         com.transport = startsWith(setting, "tcp://") ? makeTcpLine(com) : makeRfc2217Line(com);
         com.base = conventionalBases[index];
-    } else if (findTtyDevice(index, setting, com.path, sizeof com.path)) {
+    } else if (findTtyDevice(index, setting, com.path, sizeof com.path, problem)) {
         com.transport = makeTtyLine(com);
         unsigned short base = ttyKernelBase(com.path);
         com.base = base ? base : conventionalBases[index];
+    } else if (!problem.empty()) {
+        com.refusal = std::string(variable) + "=" + setting + ": " + problem + "; the port counts as missing";
     }
 }
 
@@ -76,6 +84,18 @@ void comFailed(const ComDevice& com, const char* what, int err)
     else
         fprintf(stderr, "COM%d (%s): %s\n", com.number, com.path, what);
     exit(1);
+}
+
+void comTellRefusals()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    ComDevice* table = comTable();
+    for (int i = 0; i < 4; i++)
+        if (!table[i].refusal.empty())
+            fprintf(stderr, "%s\n", table[i].refusal.c_str());
 }
 
 void comCheckPoll(const ComDevice& com, short revents)

@@ -1,17 +1,19 @@
 #pragma once
+#include <limits.h>
+#include <string>
+
 #include "platform/linux/line_params.h"
 #include "platform/linux/line_transport.h"
 
 // One of COM1..COM4: what stands for it and the model of its line.
 struct ComDevice {
     int number = 0;         // 1..4
-    char path[256] = "";    // the device or address; "" when nothing stands for the port
+    char path[PATH_MAX] = ""; // the device or address; "" when nothing stands for the port
+    std::string refusal;      // why the COMn setting names nothing usable, when it does not
     unsigned short base = 0; // I/O base the port table shows, 0 = absent
     LineTransport* transport = 0; // 0 when nothing stands for the port
     LineParams line = decodeLineParams(0xE3);
     long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
-    int lastStatus = -1;           // for telling a spinning caller from a moving one
-    int repeats = 0;
 };
 
 // The device for a BIOS port number (0..3), or 0.
@@ -20,6 +22,10 @@ ComDevice* comByPort(int port);
 // The device whose register block holds `address`, with the register's
 // offset from the base; 0 when no port has that address.
 ComDevice* comByAddress(unsigned short address, int* reg);
+
+// Says once, on standard error, for every port whose COMn setting names
+// nothing usable, which setting, its value and why.
+void comTellRefusals();
 
 // Opens the line (once). Ends the program with a message when that fails.
 void comOpen(ComDevice& com);

@@ -1,10 +1,14 @@
 #include "platform/linux/tty_discovery.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,15 +63,60 @@ bool isCharacterDevice(const char* path)
     return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// What is wrong with the device a COMn value names; "" when it is a
+// character device this user may read and write.
+std::string settingProblem(const char* setting)
+{
+    struct stat st;
+    if (stat(setting, &st) != 0) {
+        int err = errno;
+        char target[PATH_MAX];
+        ssize_t n;
+        if (err == ENOENT && (n = readlink(setting, target, sizeof target - 1)) > 0) {
+            target[n] = 0;
+            return std::string("a link to ") + target + ", which does not exist";
+        }
+        if (err == ENOENT)
+            return "no such file";
+        if (err == EACCES)
+            return "permission denied on the way to it";
+        return strerror(err);
+    }
+    if (S_ISREG(st.st_mode))
+        return "a regular file, not a character device";
+    if (S_ISDIR(st.st_mode))
+        return "a directory, not a character device";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO, not a character device";
+    if (!S_ISCHR(st.st_mode))
+        return "not a character device";
+    if (faccessat(AT_FDCWD, setting, R_OK | W_OK, AT_EACCESS) != 0) {
+        if (errno != EACCES)
+            return strerror(errno);
+        // Serial devices are the business of a group (dialout on Debian):
+        // say which, as that is what the user must join.
+        group* owner = getgrgid(st.st_gid);
+        std::string name = owner ? owner->gr_name : std::to_string(st.st_gid);
+        return "permission denied; the device belongs to the group " + name +
+               ": the user must be in it (sudo adduser $USER " + name + ", then log in again)";
+    }
+    return "";
+}
+
 } // namespace
 
-// Unset falls back to the machine's own UART of that number, never to the
-// system console.
-bool findTtyDevice(int index, const char* setting, char* path, size_t size)
+// With nothing set, port n is the ttyS device of that number, provided a
+// UART really sits behind it and the kernel does not print its own messages
+// there: a program on the console's line would talk over them.
+bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem)
 {
     path[0] = 0;
+    problem.clear();
     if (setting) {
-        if (*setting && isCharacterDevice(setting))
+        if (!*setting)
+            return false; // no such port, as asked
+        problem = settingProblem(setting);
+        if (problem.empty())
             snprintf(path, size, "%s", setting);
     } else {
         char name[16], device[32];

@@ -197,12 +197,13 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
         loader.line.send("=");
         ASSERT_TRUE(loader.console.waitFor(started + "=\n"));
         loader.console.settle(150);
-        EXPECT_EQ(loader.run->errors(), notOpened);
+        const std::string why = "d:\\file.hex: " + loader.drive.file("file.hex") + ": no such file\n";
+        EXPECT_EQ(loader.run->errors(), why + notOpened);
         loader.line.send(":");
         ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
         EXPECT_EQ(loader.line.receivedText(), reply);
         loader.endWithKey();
-        EXPECT_EQ(loader.run->errors(), notOpened);
+        EXPECT_EQ(loader.run->errors(), why + notOpened);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     // Timed by the line model alone, as for raw TCP.
     bool outputDrained() override { return true; }
     bool reportsOutputQueue() const override { return true; }
+    // Data bytes come off the socket together with the commands around them.
+    bool holdsInput() const override { return next_ < data_.size(); }
 
     void open() override
     {

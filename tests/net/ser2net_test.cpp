@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 #include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
+#include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
 #include "tests/harness/ser2net_process.h"
 #include "tests/harness/tcp_listen_state.h"
@@ -172,6 +174,30 @@ TEST(Ser2net, ASecondClientIsToldThePortIsInUse)
     shared.console.type("x");
     EXPECT_EQ(first->wait(), 0);
     EXPECT_EQ(first->errors(), "");
+}
+
+// A wait on a network line sleeps as on a local one: the kernel switches the
+// program in for nothing while nothing comes.
+TEST(Ser2net, WaitingOnANetworkLineCostsNothing)
+{
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp" : "rfc2217");
+        SharedBoard shared(kind, {"--no-prompt"});
+        shared.drive.write("file.hex", "hi\n");
+        std::unique_ptr<Process> run = shared.start("hexsend-9600");
+        ASSERT_TRUE(shared.console.waitFor(started));
+        shared.board.waitForReport("banner", 3000);
+        long long end = monotonicUs() + 3000000;
+        while (!sleepingInPoll(run->pid()) && monotonicUs() < end)
+            usleep(10000);
+        ASSERT_TRUE(sleepingInPoll(run->pid()));
+        shared.console.settle(200); // the banner and whatever else was under way is over
+        long before = contextSwitches(run->pid());
+        shared.console.settle(500);
+        EXPECT_EQ(contextSwitches(run->pid()), before);
+        shared.console.type("q");
+        EXPECT_EQ(run->wait(), 0);
+    }
 }
 
 TEST(Ser2net, NoServerAtTheAddress)

@@ -1,7 +1,8 @@
 #pragma once
 // Console and timing services, as a DOS C library offers them.
 
-// Non-zero when a key waits; the key stays waiting for the next test or read.
+// Non-zero when a key waits. Testing does not take the key: a later test
+// or read still sees it.
 int kbhit();
 
 // The next key's code, without showing it. Cursor and function keys come as
@@ -11,7 +12,7 @@ int getch();
 // As getch, and the key is shown.
 int getche();
 
-// One character straight to the screen, outside standard output.
+// Draws one character on the screen itself; standard output never sees it.
 void putch(int c);
 
 // Wait at least `ms` milliseconds.

@@ -1,5 +1,6 @@
-// Waits for the board's prompt, sends it the hex file byte by byte, then
-// stays on the line as a small terminal until a key is pressed.
+// The loader: once the board prompts, the hex file goes out one byte at a
+// time; afterwards the program is a tiny terminal for the board, and any key
+// ends it.
 //
 // HEXSEND_LINE_PARAM, the line parameter byte, is set by the build: one
 // program per line speed.

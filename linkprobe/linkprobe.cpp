@@ -1,5 +1,5 @@
-// Brings the first serial port up at one of three speeds and sends the board
-// a carriage return, its request for the prompt, on each 'y'.
+// Sets the first serial port to the speed picked by key and, for each 'y',
+// sends the carriage return that makes the board prompt again.
 #include <stdio.h>
 #include <stdlib.h>
 

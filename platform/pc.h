@@ -9,6 +9,12 @@ unsigned short biosComBase(int index);
 // The BIOS status is not returned: no caller looks at it.
 void biosComInit(int port, unsigned char param);
 
+// The serial layer tested a port the BIOS table does not have (base 0):
+// nothing is read from the bus for it. A target whose waits can sleep uses
+// this to let a caller that keeps testing such a port sleep until a key or
+// a signal; on a PC it does nothing.
+void absentPortTested();
+
 // One read or write of an I/O port.
 unsigned char portIn(unsigned short address);
 void portOut(unsigned short address, unsigned char value);

@@ -3,12 +3,12 @@
 #include "platform/pc.h"
 #include "serial/serial.h"
 
-// 8250 registers, relative to the port's base address.
+// 8250 register offsets from a port's I/O base.
 static const unsigned short dataRegister = 0;
 static const unsigned short lineStatusRegister = 5;
 static const unsigned char dataReady = 0x01;
-// Transmitter empty (holding and shift register), not just holding register
-// empty: a byte goes out only once the previous one has left the line.
+// Bit 6 rather than bit 5: writing waits until the shift register has
+// drained too, so bytes never queue up inside the UART.
 static const unsigned char transmitterEmpty = 0x40;
 
 unsigned short Ports[4];
@@ -40,8 +40,10 @@ void initBaud(int COM, unsigned char b)
 
 int readReady(int COM)
 {
-    if (!Ports[COM])
+    if (!Ports[COM]) {
+        absentPortTested();
         return 0;
+    }
     return portIn(Ports[COM] + lineStatusRegister) & dataReady;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The serial port layer: port discovery through the BIOS table, line setup
-// through the BIOS, and polled single-byte transfer through the UART.
+// The serial port layer: finds the ports in the BIOS table, sets a line up
+// with the BIOS call, and moves single bytes by polling the UART registers.
 
 extern unsigned short Ports[4]; // I/O base per port index, 0 = no port
 extern int PortAnz;             // ports found by init

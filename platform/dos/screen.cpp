@@ -1,5 +1,5 @@
-// Direct character output through the BIOS (teletype), so it reaches the
-// screen even when standard output is redirected.
+// Direct character output through the BIOS (teletype): it goes to the
+// screen whatever DOS has done with standard output.
 #include "console/console.h"
 #include "platform/dos/far_memory.h"
 

@@ -1,18 +1,19 @@
 #pragma once
-#include "platform/linux/line_params.h"
+#include <limits.h>
+#include <string>
 
-// One of COM1..COM4 and the device that stands for it.
+#include "platform/linux/line_params.h"
+#include "platform/linux/line_transport.h"
+
+// One of COM1..COM4: what stands for it and the model of its line.
 struct ComDevice {
     int number = 0;         // 1..4
-    char path[256] = "";    // "" when no device stands for the port
+    char path[PATH_MAX] = ""; // the device or address; "" when nothing stands for the port
+    std::string refusal;      // why the COMn setting names nothing usable, when it does not
     unsigned short base = 0; // I/O base the port table shows, 0 = absent
-    int fd = -1;            // open once, on first use
+    LineTransport* transport = 0; // 0 when nothing stands for the port
     LineParams line = decodeLineParams(0xE3);
     long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
-    bool noOutqReport = false;     // the device cannot tell its output queue
-    bool noLsrReport = false;      // the device cannot tell its line status
-    int lastStatus = -1;           // for telling a spinning caller from a moving one
-    int repeats = 0;
 };
 
 // The device for a BIOS port number (0..3), or 0.
@@ -22,24 +23,27 @@ ComDevice* comByPort(int port);
 // offset from the base; 0 when no port has that address.
 ComDevice* comByAddress(unsigned short address, int* reg);
 
-// Opens the device (once), locks it against other programs and puts it in
-// raw mode. Ends the program with a message when that fails.
+// Says once, on standard error, for every port whose COMn setting names
+// nothing usable, which setting, its value and why.
+void comTellRefusals();
+
+// Opens the line (once). Ends the program with a message when that fails.
 void comOpen(ComDevice& com);
 
 // The device failed: one line naming port, device and reason, status 1.
 [[noreturn]] void comFailed(const ComDevice& com, const char* what, int err);
 
-// What a poll of the device's descriptor said: a closed descriptor, or a
+// What a poll of the line's descriptor said: a closed descriptor, or a
 // hang-up or error with no byte left to read first, ends the program.
 void comCheckPoll(const ComDevice& com, short revents);
 
 ComDevice* comTable(); // all four
 
-// Calls `visit` for every device that is open.
+// Calls `visit` for every port whose line is open.
 template <typename F> void comForEachOpen(F visit)
 {
     ComDevice* table = comTable();
     for (int i = 0; i < 4; i++)
-        if (table[i].fd >= 0)
+        if (table[i].transport && table[i].transport->isOpen())
             visit(table[i]);
 }

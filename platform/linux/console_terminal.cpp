@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/linux/drawn_output.h"
 #include "platform/linux/signals.h"
 
 namespace {
@@ -16,8 +17,8 @@ volatile bool keyboardChanged = false;
 int outFd = -1;
 bool stdoutTerminal = false;
 
-// Key by key without line editing or echo; Ctrl-C still interrupts, and
-// output processing stays on so "\n" still starts a new line.
+// Key by key without line editing or echo; Ctrl-C still interrupts. OPOST is
+// left alone: the programs print "\n" and expect the terminal to add the CR.
 void takeKeyboard()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
@@ -49,8 +50,13 @@ __attribute__((constructor)) void startConsole()
     // The buffer is given: without one the C library picks its own size
     // (the file system's block, 4 kB and more), not a DOS program's 512.
     static char stdoutBuffer[512];
-    if (stdoutTerminal)
+    if (stdoutTerminal) {
+        // The loader prints what the line sends with "%c": drawn as the PC
+        // would, no byte from the far end can command the user's terminal.
+        if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
+            stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
+    }
     else
         setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
     installSignalHandlers();

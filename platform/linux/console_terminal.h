@@ -12,5 +12,5 @@ void consoleRetake();
 // there is none (then it goes to standard output).
 int consoleOutFd();
 
-// True when standard output is a terminal.
+// Whether standard output goes to a terminal.
 bool stdoutIsTerminal();

@@ -8,6 +8,6 @@ void delay(unsigned int ms)
 {
     long long deadline = nowNs() + ms * 1000000LL;
     while (nowNs() < deadline)
-        waitForEvent(0, deadline);
+        waitForEvent(deadline);
     lineStatusProgress();
 }

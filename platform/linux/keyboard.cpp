@@ -23,7 +23,7 @@ const unsigned char esc = 27;
 // follows within this time is the Esc key.
 const long long escDecisionNs = 30 * 1000000LL;
 
-unsigned char raw[64]; // bytes read, not yet decoded
+unsigned char raw[32]; // bytes read, not yet decoded: at most one key's sequence
 int rawLength = 0;
 long long rawEscSinceNs = 0;
 
@@ -104,14 +104,37 @@ void keyboardRead()
 {
     if (inputEnded)
         return;
-    if (rawLength == 0)
-        rawEscSinceNs = nowNs();
-    ssize_t n = read(STDIN_FILENO, raw + rawLength, sizeof raw - rawLength);
-    if (n > 0)
-        rawLength += n;
-    else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-        inputEnded = true; // remembered: never polled again
+    // One byte at a time, and more only while what has come is the start of
+    // a key's sequence: whatever is typed after the key in hand stays in
+    // standard input, for the shell once the program has ended.
+    do {
+        if (rawLength == 0)
+            rawEscSinceNs = nowNs();
+        ssize_t n = read(STDIN_FILENO, raw + rawLength, 1);
+        if (n > 0)
+            rawLength += n;
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            inputEnded = true; // remembered: never polled again
+        decode();
+    } while (!inputEnded && keyCount == 0 && rawLength > 0 && rawLength < (int)sizeof raw && stdinReadable());
+}
+
+bool keyboardHasKey()
+{
     decode();
+    return keyCount > 0;
+}
+
+bool keyboardEnded()
+{
+    return inputEnded && rawLength == 0 && keyCount == 0;
+}
+
+void keyboardEndedExit()
+{
+    fflush(stdout);
+    fprintf(stderr, "keyboard input ended\n");
+    exit(1);
 }
 
 int kbhit()
@@ -120,8 +143,24 @@ int kbhit()
     if (keyboardWantsInput() && stdinReadable())
         keyboardRead();
     decode();
-    if (keyCount == 0)
-        return 0;
+    if (keyCount == 0) {
+        // Tested again and again with nothing else done between: sleep
+        // until a key can have come. After the keyboard's end none can.
+        static unsigned long seen = ~0UL;
+        static int misses = 0;
+        if (portActivity() != seen) {
+            seen = portActivity();
+            misses = 0;
+            return 0;
+        }
+        if (++misses < 2)
+            return 0;
+        if (keyboardEnded())
+            keyboardEndedExit();
+        waitForEvent(-1);
+        if (!keyboardHasKey())
+            return 0;
+    }
     lineStatusProgress(); // the caller is about to act on the key
     return 1;
 }
@@ -138,11 +177,8 @@ int getch()
             lineStatusProgress();
             return code;
         }
-        if (inputEnded && rawLength == 0) {
-            fflush(stdout);
-            fprintf(stderr, "keyboard input ended\n");
-            exit(1);
-        }
-        waitForEvent(0, -1);
+        if (inputEnded && rawLength == 0)
+            keyboardEndedExit();
+        waitForEvent(-1);
     }
 }

@@ -12,3 +12,13 @@ long long keyboardDecisionNs();
 
 // Reads what standard input has ready (call when a poll said so).
 void keyboardRead();
+
+// A key waits to be taken.
+bool keyboardHasKey();
+
+// Standard input has ended and every key from it has been taken: no key
+// can come any more.
+bool keyboardEnded();
+
+// A program needs a key that can never come: a word and status 1.
+[[noreturn]] void keyboardEndedExit();

@@ -1,17 +1,20 @@
-// The UART's data and line status registers, modelled over a serial device.
+// The UART's data and line status registers, modelled over a port's line.
 //
-// Bit 0 (data ready) comes from the device. Bit 6 (transmitter empty) comes
-// from the line itself: a byte occupies the line for its bit times at the
-// set speed, on every kind of device, and a device's own report of its
-// output can only make that longer.
-#include <errno.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
+// Bit 0 (data ready) comes from the line's transport, whatever kind it is.
+// Bit 6 (transmitter empty) comes from the line itself: a byte occupies the
+// line for its bit times at the set speed, and a transport's own report of
+// its output can only make that longer.
+//
+// A status read asks the system only about what may have changed since the
+// last answer: a byte known to wait stays until it is read, a line that a
+// poll has just found quiet is still quiet a moment later, and a transmitter
+// that was empty stays so until the next byte is written. A caller that
+// reads the same status again and again sleeps in a wait until something
+// can change it.
 
 #include "platform/linux/clock.h"
 #include "platform/linux/com_devices.h"
+#include "platform/linux/keyboard.h"
 #include "platform/linux/line_status.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/waiting.h"
@@ -27,114 +30,120 @@ const int dataRegister = 0;
 const int lineStatusRegister = 5;
 
 // A caller that reads an unchanged status again and again is spinning on
-// it; from the third such read on, each read first waits (this long at
-// most) for the status to change.
+// it; from the third such read on, each read first sleeps until the status
+// can have changed.
 const int spinReads = 2;
-const long long spinWaitNs = 5 * 1000000LL;
 
-// Asks the device for one of its own reports; false (and never again) when
-// it has no such report.
-bool deviceReport(ComDevice& com, unsigned long request, bool& unsupported, int& value)
+enum class Input {
+    unknown,  // ask the transport
+    quiet,    // a poll found nothing, at quietSinceNs
+    waiting,  // a byte waits: so it stays until the program reads
+    readable, // a wait saw the descriptor readable: ask before the next wait
+};
+
+struct PortState {
+    Input input = Input::unknown;
+    long long quietSinceNs = 0;
+    bool drained = false; // the transmitter has been empty since the last write
+    int lastStatus = -1;  // since the caller last moved on
+    int repeats = 0;
+};
+
+PortState states[4];
+
+// Changes whenever the program does anything with a port or moves on.
+unsigned long activity = 0;
+// The same, but not for tests of a port that is absent.
+unsigned long presentActivity = 0;
+
+PortState& stateOf(const ComDevice& com)
 {
-    if (unsupported)
-        return false;
-    if (ioctl(com.fd, request, &value) == 0)
+    return states[com.number - 1];
+}
+
+// How long a poll's "nothing has come" stands: a quarter of a character
+// time. A byte is then seen at most that much later than it could be, long
+// before the next one could follow it.
+long long quietStandsNs(const ComDevice& com)
+{
+    return characterTimeNs(com.line) / 4;
+}
+
+bool inputWaiting(ComDevice& com, PortState& st)
+{
+    long long now = nowNs();
+    if (st.input == Input::waiting)
         return true;
-    if (errno == EIO)
-        comFailed(com, "line lost", errno);
-    unsupported = true;
-    return false;
+    if (st.input == Input::quiet && now - st.quietSinceNs < quietStandsNs(com))
+        return false;
+    bool waiting = com.transport->dataWaiting();
+    st.input = waiting ? Input::waiting : Input::quiet;
+    st.quietSinceNs = now;
+    return waiting;
 }
 
-// What the device itself says: true when its output is all gone.
-bool deviceOutputDrained(ComDevice& com)
+// The transport's own word is asked for only while the caller waits for
+// the transmitter (its last read, with nothing done since, said busy): a
+// byte written long after the line's own time has run out needs none.
+int currentStatus(ComDevice& com, PortState& st)
 {
-    int value = 0;
-    if (deviceReport(com, TIOCOUTQ, com.noOutqReport, value) && value > 0)
-        return false;
-    if (deviceReport(com, TIOCSERGETLSR, com.noLsrReport, value) && !(value & TIOCSER_TEMT))
-        return false;
-    return true;
-}
-
-bool dataWaiting(ComDevice& com)
-{
-    pollfd p = {com.fd, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0)
-        return false;
-    comCheckPoll(com, p.revents);
-    return p.revents & POLLIN;
-}
-
-int currentStatus(ComDevice& com)
-{
-    int status = dataWaiting(com) ? dataReady : 0;
-    if (nowNs() >= com.lineBusyUntilNs && deviceOutputDrained(com))
+    int status = inputWaiting(com, st) ? dataReady : 0;
+    bool callerWaits = st.lastStatus >= 0 && !(st.lastStatus & transmitterEmpty);
+    if (nowNs() >= com.lineBusyUntilNs && (st.drained || !callerWaits || com.transport->outputDrained())) {
+        st.drained = true;
         status |= transmitterEmpty | holdingEmpty;
-    else if (com.noOutqReport)
+    } else if (!com.transport->reportsOutputQueue()) {
         status |= holdingEmpty; // the one byte in flight is in the shift register
+    }
     return status;
 }
 
+// Sleeps until `status` can have changed: a byte, a key, a signal, a failing
+// line, or the end of the byte on the line. With the line's own time run
+// out and the transport still holding bytes, it asks again soon.
 void waitForChange(ComDevice& com, int status)
 {
-    long long deadline = nowNs() + spinWaitNs;
-    if (!(status & transmitterEmpty) && com.lineBusyUntilNs > nowNs() && com.lineBusyUntilNs < deadline)
-        deadline = com.lineBusyUntilNs; // never past the end of the byte on the line
-    else if (!(status & transmitterEmpty) && com.lineBusyUntilNs <= nowNs())
-        deadline = nowNs() + 1000000LL; // the device's own queue: ask it again soon
-    waitForEvent((status & dataReady) ? 0 : &com, deadline);
+    long long deadline = -1;
+    if (!(status & transmitterEmpty))
+        deadline = com.lineBusyUntilNs > nowNs() ? com.lineBusyUntilNs : nowNs() + 1000000LL;
+    waitForEvent(deadline);
 }
 
 unsigned char lineStatus(ComDevice& com)
 {
-    int status = currentStatus(com);
-    if (status == com.lastStatus && ++com.repeats >= spinReads) {
+    PortState& st = stateOf(com);
+    int status = currentStatus(com, st);
+    if (status == st.lastStatus && ++st.repeats >= spinReads) {
         waitForChange(com, status);
-        int after = currentStatus(com);
+        int after = currentStatus(com, st);
         if (after != status)
-            com.repeats = 0;
+            st.repeats = 0;
         status = after;
-    } else if (status != com.lastStatus) {
-        com.repeats = 0;
+    } else if (status != st.lastStatus) {
+        st.repeats = 0;
     }
-    com.lastStatus = status;
+    st.lastStatus = status;
     return (unsigned char)status;
 }
 
 unsigned char readData(ComDevice& com)
 {
-    unsigned char byte = 0;
-    ssize_t n = read(com.fd, &byte, 1);
-    if (n == 1) {
+    unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
+    bool moved = com.transport->readByte(byte);
+    stateOf(com).input = Input::unknown;
+    if (moved)
         lineStatusProgress();
-        return byte;
-    }
-    if (n == 0)
-        comFailed(com, "line lost: hung up", 0);
-    if (errno != EAGAIN && errno != EINTR)
-        comFailed(com, "line lost", errno);
-    return byte; // nothing waited: a UART gives whatever its buffer holds
+    return byte;
 }
 
 void writeData(ComDevice& com, unsigned char byte)
 {
-    for (;;) {
-        ssize_t n = write(com.fd, &byte, 1);
-        if (n == 1)
-            break;
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            comFailed(com, "line lost", errno);
-        // The device's buffer is full: wait until it takes the byte.
-        pollfd fds[2] = {{com.fd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
-        if (poll(fds, 2, 100) > 0)
-            comCheckPoll(com, fds[0].revents);
-        handlePendingSignal();
-    }
+    com.transport->writeByte(byte);
     long long start = nowNs();
     if (com.lineBusyUntilNs > start)
         start = com.lineBusyUntilNs;
     com.lineBusyUntilNs = start + characterTimeNs(com.line);
+    stateOf(com).drained = false;
     lineStatusProgress();
 }
 
@@ -142,7 +151,28 @@ void writeData(ComDevice& com, unsigned char byte)
 
 void lineStatusProgress()
 {
-    comForEachOpen([](ComDevice& com) { com.lastStatus = -1; });
+    activity++;
+    presentActivity++;
+    for (PortState& st : states)
+        st.lastStatus = -1;
+}
+
+unsigned long portActivity()
+{
+    return activity;
+}
+
+bool lineWantsInput(const ComDevice& com)
+{
+    Input input = stateOf(com).input;
+    return input != Input::waiting && input != Input::readable;
+}
+
+void lineInputSeen(ComDevice& com, bool readable)
+{
+    PortState& st = stateOf(com);
+    st.input = readable ? Input::readable : Input::quiet;
+    st.quietSinceNs = nowNs();
 }
 
 unsigned char portIn(unsigned short address)
@@ -153,6 +183,8 @@ unsigned char portIn(unsigned short address)
     if (!com)
         return 0xFF; // no device: nothing answers on the bus, as on a PC
     comOpen(*com);
+    activity++;
+    presentActivity++;
     if (reg == dataRegister)
         return readData(*com);
     if (reg == lineStatusRegister)
@@ -168,6 +200,30 @@ void portOut(unsigned short address, unsigned char value)
     if (!com)
         return;
     comOpen(*com);
+    activity++;
+    presentActivity++;
     if (reg == dataRegister)
         writeData(*com, value);
+}
+
+// Nothing can ever come from a port that is not there: a caller that tests
+// it again and again, with nothing else done between but key tests, sleeps
+// until a key or a signal; with the keyboard ended too, nothing can end
+// that wait, and the program ends as when a key is read after the end.
+void absentPortTested()
+{
+    handlePendingSignal();
+    activity++;
+    static unsigned long seen = ~0UL;
+    static int repeats = 0;
+    if (presentActivity != seen) {
+        seen = presentActivity;
+        repeats = 0;
+        return;
+    }
+    if (++repeats < spinReads || keyboardHasKey())
+        return;
+    if (keyboardEnded())
+        keyboardEndedExit();
+    waitForEvent(-1);
 }

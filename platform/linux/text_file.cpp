@@ -1,6 +1,6 @@
 // DOS text files on Linux: a drive letter stands for the directory named by
-// DRIVE_<letter> (the current directory when unset).
-#include <ctype.h>
+// DRIVE_<letter> (the current directory when unset), and names are found
+// whatever their case, as DOS finds them.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/linux/dos_path.h"
 #include "platform/textfile.h"
 
 struct TextFile {
@@ -17,59 +20,74 @@ struct TextFile {
     int length;
     int position;
     bool ended;
-    char dosPath[64];
+    std::string dosPath;
 };
 
 namespace {
 
 const unsigned char dosEndOfFile = 0x1A;
 
-// "d:\dir\file.hex" -> "$DRIVE_D/dir/file.hex".
-bool hostPath(const char* dosPath, char* out, size_t size)
+// Why the file at `path` cannot be read as a DOS file; "" when it can.
+// `fd` is the file, opened, when the answer is "".
+std::string openPlainFile(const std::string& path, int& fd)
 {
-    const char* rest = dosPath;
-    const char* directory = ".";
-    if (isalpha((unsigned char)dosPath[0]) && dosPath[1] == ':') {
-        char variable[] = "DRIVE_?";
-        variable[6] = (char)toupper((unsigned char)dosPath[0]);
-        const char* setting = getenv(variable);
-        if (setting && *setting)
-            directory = setting;
-        rest = dosPath + 2;
+    // Not blocking: opening a pipe would wait for a writer that may never
+    // come. Only a plain file is a DOS file.
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int err = errno;
+        struct stat st;
+        if (err == ENOENT && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char target[4096];
+            ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+            target[n > 0 ? n : 0] = 0;
+            return std::string("a link to ") + target + ", which does not exist";
+        }
+        if (err == ENOENT)
+            return "no such file";
+        if (err == EACCES)
+            return "permission denied";
+        return strerror(err);
     }
-    while (*rest == '\\' || *rest == '/')
-        rest++;
-    int n = snprintf(out, size, "%s/%s", directory, rest);
-    if (n < 0 || (size_t)n >= size)
-        return false;
-    for (char* p = out + strlen(directory); *p; p++)
-        if (*p == '\\')
-            *p = '/';
-    return true;
+    struct stat st;
+    const char* reason = 0;
+    if (fstat(fd, &st) != 0)
+        reason = strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        reason = "a directory, not a file";
+    else if (S_ISFIFO(st.st_mode))
+        reason = "a FIFO, not a file";
+    else if (!S_ISREG(st.st_mode))
+        reason = "not a plain file";
+    if (reason) {
+        close(fd);
+        fd = -1;
+        return reason;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return "";
 }
 
 } // namespace
 
 TextFile* textOpen(const char* dosPath)
 {
-    char path[4096];
-    if (!hostPath(dosPath, path, sizeof path))
-        return 0;
-    // Not blocking: opening a pipe would wait for a writer that may never
-    // come. Only a plain file is a DOS file; a directory, pipe or device is
-    // no file to send.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    // The program says only that the file was not opened; this line says
+    // which file on this machine, and why.
+    DosPathLookup found = lookUpDosPath(dosPath);
+    if (!found.problem.empty()) {
+        fprintf(stderr, "%s: %s\n", dosPath, found.problem.c_str());
         return 0;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int fd;
+    std::string reason = openPlainFile(found.hostPath, fd);
+    if (!reason.empty()) {
+        fprintf(stderr, "%s: %s: %s\n", dosPath, found.hostPath.c_str(), reason.c_str());
+        return 0;
+    }
     TextFile* file = new TextFile();
     file->fd = fd;
-    snprintf(file->dosPath, sizeof file->dosPath, "%s", dosPath);
+    file->dosPath = dosPath;
     return file;
 }
 
@@ -83,7 +101,7 @@ int textGetc(TextFile* file)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                fprintf(stderr, "%s: read error: %s\n", file->dosPath, strerror(errno));
+                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), strerror(errno));
             if (n <= 0) {
                 file->ended = true;
                 return EOF;

@@ -2,14 +2,24 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include "platform/linux/clock.h"
 #include "platform/linux/com_devices.h"
 #include "platform/linux/keyboard.h"
+#include "platform/linux/line_status.h"
 #include "platform/linux/signals.h"
 
 namespace {
+
+// The kernel may end a timed wait late by its timer slack, and a poll's
+// timeout by a thousandth of its length besides (0.1 ms on 100 ms). The
+// slack is made small; a wait longer than this ends on a timer of its own,
+// which the kernel fires on time.
+const long long timerSlackNs = 10 * 1000;
+const long long ownTimerFromNs = 10 * 1000000LL;
 
 void drainWakePipe()
 {
@@ -18,12 +28,32 @@ void drainWakePipe()
     }
 }
 
+// A timer on the monotonic clock, set to an absolute time; -1 when the
+// system has none (the poll's own timeout then serves).
+int deadlineTimer()
+{
+    static int fd = -2;
+    if (fd == -2) {
+        prctl(PR_SET_TIMERSLACK, (unsigned long)timerSlackNs, 0, 0, 0);
+        fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    }
+    return fd;
+}
+
+bool armTimer(int fd, long long deadlineNs)
+{
+    itimerspec at = {};
+    at.it_value.tv_sec = deadlineNs / 1000000000LL;
+    at.it_value.tv_nsec = deadlineNs % 1000000000LL;
+    return fd >= 0 && timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, 0) == 0;
+}
+
 } // namespace
 
-void waitForEvent(ComDevice* watched, long long deadlineNs)
+void waitForEvent(long long deadlineNs)
 {
-    pollfd fds[6];
-    ComDevice* devices[6] = {};
+    pollfd fds[7];
+    ComDevice* devices[7] = {};
     int n = 0;
     fds[n++] = {signalWakeFd(), POLLIN, 0};
     int keyboardSlot = -1;
@@ -31,23 +61,29 @@ void waitForEvent(ComDevice* watched, long long deadlineNs)
         keyboardSlot = n;
         fds[n++] = {STDIN_FILENO, POLLIN, 0};
     }
-    // Every open line is watched for failure; only the awaited one for data.
+    // Every open line is watched for failure, and for input where none is
+    // known to wait yet.
     comForEachOpen([&](ComDevice& com) {
         devices[n] = &com;
-        fds[n++] = {com.fd, (short)(&com == watched ? POLLIN : 0), 0};
+        fds[n++] = {com.transport->pollFd(), (short)(lineWantsInput(com) ? POLLIN : 0), 0};
     });
 
     long long decision = keyboardDecisionNs();
     if (decision >= 0 && (deadlineNs < 0 || decision < deadlineNs))
         deadlineNs = decision;
     timespec timeout, *timeoutPointer = 0;
+    int timer = deadlineTimer();
     if (deadlineNs >= 0) {
         long long left = deadlineNs - nowNs();
         if (left < 0)
             left = 0;
-        timeout.tv_sec = left / 1000000000LL;
-        timeout.tv_nsec = left % 1000000000LL;
-        timeoutPointer = &timeout;
+        if (left >= ownTimerFromNs && armTimer(timer, deadlineNs)) {
+            fds[n++] = {timer, POLLIN, 0};
+        } else {
+            timeout.tv_sec = left / 1000000000LL;
+            timeout.tv_nsec = left % 1000000000LL;
+            timeoutPointer = &timeout;
+        }
     }
 
     int ready = ppoll(fds, n, timeoutPointer, 0);
@@ -55,13 +91,17 @@ void waitForEvent(ComDevice* watched, long long deadlineNs)
         handlePendingSignal();
         return;
     }
+    for (int i = 0; i < n; i++) {
+        if (!devices[i])
+            continue;
+        comCheckPoll(*devices[i], fds[i].revents);
+        if (fds[i].events & POLLIN)
+            lineInputSeen(*devices[i], fds[i].revents & POLLIN);
+    }
     if (fds[0].revents) {
         drainWakePipe();
         handlePendingSignal();
     }
     if (keyboardSlot >= 0 && fds[keyboardSlot].revents)
         keyboardRead();
-    for (int i = 0; i < n; i++)
-        if (devices[i])
-            comCheckPoll(*devices[i], fds[i].revents);
 }

@@ -55,6 +55,14 @@ HexRecord parseRecord(std::string_view line)
     record.address = uint16_t(bytes[1] << 8 | bytes[2]);
     record.type = bytes[3];
     record.data.assign(bytes.begin() + 4, bytes.begin() + 4 + long(count));
+    if (record.type == recordData && record.address + count > 0x10000)
+        return faulty(RecordFault::pastTop); // stored, it would wrap to 0000
+    if (record.type == recordExtendedSegment || record.type == recordExtendedLinear) {
+        if (count != 2)
+            return faulty(RecordFault::byteCount);
+        if (record.data[0] != 0 || record.data[1] != 0)
+            return faulty(RecordFault::upperAddress); // the data after it is meant for beyond 64 KB
+    }
     return record;
 }
 
@@ -69,6 +77,8 @@ const char* faultName(RecordFault fault)
     case RecordFault::byteCount: return "byte count";
     case RecordFault::checksum: return "checksum";
     case RecordFault::recordType: return "record type";
+    case RecordFault::pastTop: return "past FFFF";
+    case RecordFault::upperAddress: return "upper address";
     }
     return "?";
 }

@@ -5,8 +5,9 @@
 
 namespace board {
 
-// Intel HEX record types the monitor knows. Only data and end of file matter
-// to a 64 KB board; the address and start records are taken and ignored.
+// Intel HEX record types the monitor knows. The board has 64 KB and no more:
+// an extended address (02, 04) is taken only when it is 0, and the start
+// records (03, 05) are taken and ignored.
 enum RecordType : uint8_t {
     recordData = 0x00,
     recordEndOfFile = 0x01,
@@ -16,7 +17,18 @@ enum RecordType : uint8_t {
     recordStartLinear = 0x05,
 };
 
-enum class RecordFault { none, startCode, notHex, tooShort, tooLong, byteCount, checksum, recordType };
+enum class RecordFault {
+    none,
+    startCode,
+    notHex,
+    tooShort,
+    tooLong,
+    byteCount,
+    checksum,
+    recordType,
+    pastTop,      // data that runs on beyond FFFF
+    upperAddress, // an extended address that is not 0 (or data under one)
+};
 
 struct HexRecord {
     RecordFault fault = RecordFault::none;

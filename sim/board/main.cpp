@@ -1,4 +1,4 @@
-// boardsim: a simulated microcontroller board at the far end of the serial line.
+// boardsim: a stand-in for the microcontroller board, serving one pty or TCP line.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

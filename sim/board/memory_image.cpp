@@ -15,13 +15,16 @@ void MemoryImage::clear()
 
 void MemoryImage::store(uint16_t address, const std::vector<uint8_t>& data)
 {
+    size_t at = address;
     for (uint8_t b : data) {
-        bytes_[address] = b;
-        if (!loaded_[address]) {
-            loaded_[address] = true;
+        if (at >= memorySize)
+            return;
+        bytes_[at] = b;
+        if (!loaded_[at]) {
+            loaded_[at] = true;
             ++loadedCount_;
         }
-        address = uint16_t(address + 1);
+        ++at;
     }
 }
 

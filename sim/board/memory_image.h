@@ -11,7 +11,8 @@ public:
     MemoryImage();
 
     void clear();
-    // Addresses wrap at 64 KB, as an 8-bit board's address counter does.
+    // Whatever would lie beyond FFFF is dropped, never wrapped to 0000 (the
+    // monitor refuses such records before they get here).
     void store(uint16_t address, const std::vector<uint8_t>& data);
 
     uint8_t at(uint16_t address) const { return bytes_[address]; }

@@ -116,15 +116,24 @@ void Monitor::beginLoad()
     memory_.clear();
     records_ = 0;
     faults_ = 0;
+    aboveMemory_ = false;
     bytesLoaded_ = 0;
 }
 
-std::string Monitor::takeRecord(const HexRecord& record)
+std::string Monitor::takeRecord(const HexRecord& given)
 {
     if (phase_ != Phase::loading)
         beginLoad();
     int number = ++records_;
     char buf[96];
+    HexRecord record = given;
+    if (record.fault == RecordFault::upperAddress)
+        aboveMemory_ = true;
+    else if (record.fault == RecordFault::none && record.type == recordData && aboveMemory_)
+        record.fault = RecordFault::upperAddress;
+    else if (record.fault == RecordFault::none
+        && (record.type == recordExtendedSegment || record.type == recordExtendedLinear))
+        aboveMemory_ = false; // back to the board's own 64 KB
     if (record.fault != RecordFault::none) {
         ++faults_;
         std::snprintf(buf, sizeof buf, "bad record %d (%s)\r\n", number, faultName(record.fault));

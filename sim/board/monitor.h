@@ -56,7 +56,7 @@ private:
 
     std::string lineEnded(unsigned char terminator);
     std::string greet();
-    std::string takeRecord(const HexRecord& record);
+    std::string takeRecord(const HexRecord& given);
     std::string command(const std::string& text);
     std::string unknownCommand(const std::string& text);
     std::string commandPrompt();
@@ -69,6 +69,9 @@ private:
     std::string line_;
     bool lineOverflow_ = false;
     MemoryImage memory_;
+    // Since a non-zero extended address: data records are meant for memory
+    // the board does not have, until an extended address of 0 comes.
+    bool aboveMemory_ = false;
     int records_ = 0;
     int faults_ = 0;
     size_t bytesLoaded_ = 0;

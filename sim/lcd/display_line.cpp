@@ -26,8 +26,13 @@ bool DisplayLine::open(const Options& options, std::string& error)
 {
     if (!options.tcpHost.empty()) {
         sim::TcpAddresses addresses;
-        if (addresses.resolve(options.tcpHost, options.tcpPort, error))
-            socket_ = sim::connectTcp(addresses, tcpConnectTimeoutMs, sim::stopRequested, error);
+        if (!addresses.resolve(options.tcpHost, options.tcpPort, error))
+            return false;
+        if (!addresses.allLoopback()) {
+            error = options.tcpHost + " is not a loopback address; the display connects to this machine only";
+            return false;
+        }
+        socket_ = sim::connectTcp(addresses, tcpConnectTimeoutMs, sim::stopRequested, error);
         if (socket_ < 0) {
             if (sim::stopRequested())
                 error.clear();

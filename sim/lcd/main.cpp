@@ -62,12 +62,23 @@ int main(int argc, char** argv)
     }
 
     Display display(options.geometry);
-    auto writeState = [&]() {
-        if (!options.stateFile.empty() && !sim::writeFileAtomically(options.stateFile,
-                lcd::stateText(display.controller, display.front, display.bytes)))
-            std::fprintf(stderr, "lcdsim: cannot write %s: %s\n", options.stateFile.c_str(), std::strerror(errno));
+    auto saveState = [&]() {
+        return options.stateFile.empty()
+            || sim::writeFileAtomically(options.stateFile,
+                lcd::stateText(display.controller, display.front, display.bytes));
     };
-    writeState();
+    // A state file that cannot be written ends it before there is a line, as
+    // a log file does. One that fails later (a full disk) is told of once,
+    // not for every byte, and again only if it worked in between.
+    if (!saveState())
+        return fail("cannot write " + options.stateFile + ": " + std::strerror(errno));
+    bool stateSaved = true;
+    auto writeState = [&]() {
+        bool ok = saveState();
+        if (!ok && stateSaved)
+            std::fprintf(stderr, "lcdsim: cannot write %s: %s\n", options.stateFile.c_str(), std::strerror(errno));
+        stateSaved = ok;
+    };
     sim::ByteLog log;
     if (!options.logFile.empty() && !log.open(options.logFile))
         return fail("cannot open " + options.logFile + ": " + std::strerror(errno));

@@ -28,7 +28,8 @@ TEST(HexRecord, TakesGoodRecordsAndNamesTheFaultOfBadOnes)
         {":03200000010203D7\r", RecordFault::none, 0x00, 0x2000, 3}, // left over from CR LF
         {":00000001FF", RecordFault::none, 0x01, 0x0000, 0},
         {":020000040000FA", RecordFault::none, 0x04, 0x0000, 2},
-        {":020000021000EC", RecordFault::none, 0x02, 0x0000, 2},
+        {":020000020000FC", RecordFault::none, 0x02, 0x0000, 2},
+        {":08FFF8000102030405060708DD", RecordFault::none, 0x00, 0xFFF8, 8}, // up to FFFF exactly
         {":0400000300002000D9", RecordFault::none, 0x03, 0x0000, 4},
         {":03200000010203D8", RecordFault::checksum, 0, 0, 0},
         {":00000001FE", RecordFault::checksum, 0, 0, 0},
@@ -44,6 +45,12 @@ TEST(HexRecord, TakesGoodRecordsAndNamesTheFaultOfBadOnes)
         {":", RecordFault::tooShort, 0, 0, 0},
         {":00000006FA", RecordFault::recordType, 0, 0, 0},
         {tooLong.c_str(), RecordFault::tooLong, 0, 0, 0},
+        // Beyond the board's 64 KB: on past FFFF, or under a non-zero upper address.
+        {":10FFF8000102030405060708090A0B0C0D0E0F1071", RecordFault::pastTop, 0, 0, 0},
+        {":02FFFF000102FD", RecordFault::pastTop, 0, 0, 0},
+        {":020000040001F9", RecordFault::upperAddress, 0, 0, 0},
+        {":020000021000EC", RecordFault::upperAddress, 0, 0, 0},
+        {":0100000400FB", RecordFault::byteCount, 0, 0, 0}, // an upper address is two bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

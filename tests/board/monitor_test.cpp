@@ -134,14 +134,28 @@ TEST(Monitor, RunWhereNothingWasLoadedAndANewLoadReplacesTheOld)
             + "end of run\r\n");
 }
 
-TEST(Monitor, DataPastTheTopOfMemoryWrapsAround)
+// Data the board has no room for is a bad record, never stored elsewhere:
+// one that runs on past FFFF, and every data record after a non-zero upper
+// address (04 or 02) until an upper address of 0 brings the load back.
+TEST(Monitor, DataOutsideTheBoardsMemoryIsABadRecordAndLandsNowhere)
 {
     Monitor m;
     m.start();
-    m.receive(":10FFF800000102030405060708090A0B0C0D0E0F81\n:00000001FF\n");
-    EXPECT_EQ(m.memory().at(0xFFFF), 7);
-    EXPECT_EQ(m.memory().at(0x0000), 8);
-    EXPECT_EQ(m.memory().blockLength(0xFFF8), 8u);
+    EXPECT_EQ(m.receive(":10FFF800000102030405060708090A0B0C0D0E0F81\n"), "bad record 1 (past FFFF)\r\n");
+    EXPECT_EQ(m.memory().loadedCount(), 0u);
+
+    for (const char* upper : {":020000040001F9", ":020000021000EC"}) {
+        SCOPED_TRACE(upper);
+        Monitor load;
+        load.start();
+        EXPECT_EQ(load.receive(std::string(upper) + "\n"), "bad record 1 (upper address)\r\n");
+        EXPECT_EQ(load.receive(":03200000010203D7\n"), "bad record 2 (upper address)\r\n");
+        EXPECT_FALSE(load.memory().loaded(0x2000));
+        EXPECT_EQ(load.receive(":020000040000FA\n:03200000010203D7\n"), "");
+        EXPECT_EQ(load.receive(":00000001FF\n"), "loaded 3 bytes in 5 records, 2 errors\r\n:");
+        EXPECT_EQ(load.memory().loadedCount(), 3u);
+        EXPECT_EQ(load.memory().at(0x2000), 1);
+    }
 }
 
 TEST(Monitor, UnknownCommandsGetTheirPromptBackOnlyAFewTimes)

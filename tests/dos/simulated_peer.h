@@ -8,8 +8,7 @@
 
 namespace dostest {
 
-// The project's simulated board or display (boardsim, lcdsim) as the far
-// end of the emulated PC's COM1: it connects to the TCP port itself and logs
+// boardsim or lcdsim, wired to the emulated PC's COM1: it connects to the TCP port itself and logs
 // every byte it receives with its arrival time (--log).
 class SimulatedPeer {
 public:

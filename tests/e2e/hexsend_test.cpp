@@ -49,7 +49,7 @@ struct Loader {
         EXPECT_EQ(line.received().size(), count) << line.receivedText();
     }
 
-    // A key ends the run with status 0 and the terminal as it was.
+    // Any key quits: status 0, terminal settings back as before.
     void endWithKey()
     {
         console.type("q");
@@ -141,7 +141,7 @@ TEST(Hexsend, PromptWaitShowsEverythingButSendsOnlyAfterTheEqualsSign)
 {
     Loader loader("L1\n");
     loader.awaitStart();
-    // A ":" before the prompt is only shown; 0xFF is neither shown nor acted on.
+    // Before the prompt a ":" is just printed, and 0xFF is dropped entirely.
     loader.line.send("boot v1\r\n:\xFF=");
     ASSERT_TRUE(loader.line.waitForBytes(3));
     loader.line.settle(150);
@@ -197,12 +197,13 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
         loader.line.send("=");
         ASSERT_TRUE(loader.console.waitFor(started + "=\n"));
         loader.console.settle(150);
-        EXPECT_EQ(loader.run->errors(), notOpened);
+        const std::string why = "d:\\file.hex: " + loader.drive.file("file.hex") + ": no such file\n";
+        EXPECT_EQ(loader.run->errors(), why + notOpened);
         loader.line.send(":");
         ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
         EXPECT_EQ(loader.line.receivedText(), reply);
         loader.endWithKey();
-        EXPECT_EQ(loader.run->errors(), notOpened);
+        EXPECT_EQ(loader.run->errors(), why + notOpened);
     }
 }
 

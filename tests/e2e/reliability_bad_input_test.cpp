@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/dos_text.h"
@@ -103,35 +104,50 @@ TEST(BadInput, ALargeFileLeavesMemoryFlat)
 }
 
 // The file is not there, in any of the ways it can fail to be: the missing
-// file message, nothing sent, and the terminal step still serves the board.
+// file message as ever, after it one line naming the file on this machine
+// and why; nothing sent, and the terminal step still serves the board.
 TEST(BadInput, NoFileToSend)
 {
     struct Case {
         const char* what;
         void (*prepare)(const std::string& drive, std::string& drivePath);
+        const char* problem; // after "d:\file.hex: "; $D the drive's directory
     };
     const Case cases[] = {
+        {"no file.hex on the drive", [](const std::string&, std::string&) {}, "$D/file.hex: no such file"},
         {"a directory where the file should be",
-            [](const std::string& d, std::string&) { mkdir((d + "/file.hex").c_str(), 0755); }},
-        {"DRIVE_D does not exist", [](const std::string& d, std::string& p) { p = d + "/no-such-drive"; }},
+            [](const std::string& d, std::string&) { mkdir((d + "/file.hex").c_str(), 0755); },
+            "$D/file.hex: a directory, not a file"},
+        {"DRIVE_D does not exist", [](const std::string& d, std::string& p) { p = d + "/no-such-drive"; },
+            "DRIVE_D=$D/no-such-drive: no such directory"},
         {"DRIVE_D is a file",
             [](const std::string& d, std::string& p) {
                 p = d + "/plain";
                 close(open(p.c_str(), O_WRONLY | O_CREAT, 0644));
-            }},
+            },
+            "DRIVE_D=$D/plain: not a directory"},
         {"a link to nothing",
             [](const std::string& d, std::string&) {
                 ASSERT_EQ(symlink((d + "/gone").c_str(), (d + "/file.hex").c_str()), 0);
-            }},
-        {"a pipe with no writer", [](const std::string& d, std::string&) { mkfifo((d + "/file.hex").c_str(), 0644); }},
+            },
+            "$D/file.hex: a link to $D/gone, which does not exist"},
+        {"DRIVE_D longer than a path may be",
+            [](const std::string&, std::string& p) { p = "/" + std::string(5000, 'x'); },
+            "DRIVE_D: the path is 5001 characters long, more than this system takes (4095)"},
+        {"a pipe with no writer", [](const std::string& d, std::string&) { mkfifo((d + "/file.hex").c_str(), 0644); },
+            "$D/file.hex: a FIFO, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Loader loader;
         c.prepare(loader.drive.path(), loader.drivePath);
+        std::string problem = c.problem;
+        for (size_t at; (at = problem.find("$D")) != std::string::npos;)
+            problem.replace(at, 2, loader.drive.path());
+        const std::string expected = "d:\\file.hex: " + problem + "\n" + noFileMessage;
         ASSERT_TRUE(loader.startLoader());
         loader.prompt();
-        ASSERT_TRUE(waitUntil([&] { return loader.run->errors() == noFileMessage || !loader.run->running(); }, 3000))
+        ASSERT_TRUE(waitUntil([&] { return loader.run->errors() == expected || !loader.run->running(); }, 3000))
             << loader.run->errors();
         loader.console.settle(150); // into the terminal step
         loader.line.send(":");
@@ -139,27 +155,62 @@ TEST(BadInput, NoFileToSend)
         loader.line.settle(50);
         EXPECT_EQ(loader.line.receivedText(), reply);
         loader.endWithAKey();
-        EXPECT_EQ(loader.run->errors(), noFileMessage);
+        EXPECT_EQ(loader.run->errors(), expected);
     }
 }
 
+// Without read permission (as root: run as nobody, who may enter the
+// drive but not read the file). No line is needed: a key ends the prompt
+// wait, and the file is still looked at.
 TEST(BadInput, AFileThatCannotBeRead)
 {
+    TempDir drive;
+    chmod(drive.path().c_str(), 0755);
+    drive.write("file.hex", "secret\n");
+    chmod(drive.file("file.hex").c_str(), 0);
+    std::vector<std::string> command = {programPath("hexsend-9600")};
     if (geteuid() == 0)
-        GTEST_SKIP() << "as root every file can be read";
-    Loader loader;
-    loader.drive.write("file.hex", "secret\n");
-    chmod((loader.drive.path() + "/file.hex").c_str(), 0);
-    ASSERT_TRUE(loader.startLoader());
-    loader.prompt();
-    loader.console.settle(200);
-    loader.endWithAKey();
-    EXPECT_EQ(loader.run->errors(), noFileMessage);
-    EXPECT_EQ(loader.line.receivedText(), "");
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    Console console;
+    Process run(command, {{"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
+    ASSERT_TRUE(console.waitFor("Anzahl der Ports: 0\n\n\n"));
+    console.type("k");
+    EXPECT_EQ(run.wait(), 0);
+    // After the word on the port without a device.
+    const std::string expected = "d:\\file.hex: " + drive.file("file.hex") + ": permission denied\n" + noFileMessage;
+    const std::string& errors = run.errors();
+    EXPECT_EQ(errors.substr(errors.size() - std::min(errors.size(), expected.size())), expected) << errors;
+}
+
+// DOS names know no case: d:\file.hex is FILE.HEX or File.Hex when no
+// file.hex is there, and file.hex itself when it is.
+TEST(BadInput, TheFileIsFoundWhateverTheCaseOfItsName)
+{
+    const struct {
+        std::vector<std::string> names; // each holds its own name as content
+        std::string sent;
+    } cases[] = {
+        {{"FILE.HEX"}, "FILE.HEX\n"},
+        {{"File.Hex"}, "File.Hex\n"},
+        {{"FILE.HEX", "file.hex"}, "file.hex\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names[0]);
+        Loader loader;
+        for (const std::string& name : c.names)
+            loader.drive.write(name, name + "\n");
+        ASSERT_TRUE(loader.startLoader());
+        loader.prompt();
+        ASSERT_TRUE(loader.line.waitForBytes(c.sent.size()));
+        loader.line.settle(50);
+        EXPECT_EQ(loader.line.receivedText(), c.sent);
+        loader.endWithAKey();
+        EXPECT_EQ(loader.run->errors(), "");
+    }
 }
 
 // The board sends a long stream of every byte value in the terminal step:
-// everything but 0xFF is shown, in order, and each ':' gets one reply.
+// everything but 0xFF is drawn, in order, and each ':' gets one reply.
 TEST(BadInput, ALongRandomStreamFromTheBoard)
 {
     const std::string stream = randomBytes(20000, 3, true);
@@ -169,16 +220,22 @@ TEST(BadInput, ALongRandomStreamFromTheBoard)
     loader.prompt();
     const size_t before = loader.console.output().size() + 2; // then "=\n"
 
+    // Each byte but 0xFF as the screen draws it; drawnUpTo[k]: how much of
+    // the screen the first k stream bytes fill.
     std::string shown;
-    for (char c : stream)
+    std::vector<size_t> drawnUpTo{0};
+    for (char c : stream) {
         if (c != '\xFF')
-            shown += c;
+            shown += shownOnScreen(std::string(1, c));
+        drawnUpTo.push_back(shown.size());
+    }
     size_t sent = 0;
     long long end = monotonicUs() + 20 * 1000000LL;
     while (sent < stream.size() && monotonicUs() < end) {
         // A pty holds 4 kB: keep less than that ahead of the loader.
         size_t showing = loader.console.output().size() - std::min(loader.console.output().size(), before);
-        size_t ahead = sent - std::count(stream.begin(), stream.begin() + sent, '\xFF') - std::min(showing, sent);
+        size_t taken = std::upper_bound(drawnUpTo.begin(), drawnUpTo.end(), showing) - drawnUpTo.begin() - 1;
+        size_t ahead = sent - std::min(taken, sent);
         if (ahead < 1024) {
             size_t n = std::min<size_t>(512, stream.size() - sent);
             loader.line.send(stream.substr(sent, n));

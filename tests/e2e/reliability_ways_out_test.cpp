@@ -122,6 +122,78 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
     }
 }
 
+// Keys typed ahead of the one that ends a program are the shell's: the
+// program reads its last key (a whole cursor key's sequence) and no further.
+TEST(WaysOut, TypeAheadStaysForTheShell)
+{
+    const std::string typeAhead = "ls -l\r";
+    const struct {
+        const Target& target;
+        std::string lastKey;
+    } cases[] = {{targets[0], "x"}, {targets[1], "x"}, {targets[2], "\x1b[A"}, {targets[2], "\x1b[1;5D"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target.program) + ", last key " + std::to_string(c.lastKey.size()) + " bytes");
+        Session s;
+        s.start(c.target.program, s.console.programSide(), s.console.programSide());
+        c.target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitUntil([&] { return sleepingInPoll(s.run->pid()); }, 3000));
+        s.console.type(c.lastKey + typeAhead); // all at once, as a quick typist or a paste
+        EXPECT_EQ(s.run->wait(), 0) << s.run->errors();
+        EXPECT_EQ(s.console.unread(), typeAhead);
+    }
+}
+
+// Two ending signals at once (Ctrl-C and Ctrl-\\ together, or GNU timeout,
+// which signals the program and then its group): it still ends by the one
+// it took first, with its standard output all there. Both are sent while it
+// is stopped, so that they arrive together.
+TEST(WaysOut, TwoSignalsAtOnceKeepRedirectedOutput)
+{
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.program);
+        Session s;
+        std::string outPath = s.drive.path() + "/stdout";
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        s.start(target.program, s.console.programSide(), out);
+        close(out);
+        target.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        s.run->signal(SIGSTOP);
+        ASSERT_TRUE(waitUntil([&] { return processState(s.run->pid()) == 'T'; }, 2000));
+        s.run->signal(SIGINT);
+        s.run->signal(SIGQUIT);
+        s.run->signal(SIGCONT);
+        int status = s.run->wait();
+        EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGQUIT) << status;
+        EXPECT_EQ(readText(outPath), target.stdoutSoFar);
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    }
+}
+
+// Standard output into a pipe that is full and never read: a signal still
+// ends the program, after a short try at writing out what it holds.
+TEST(WaysOut, SignalEndsTheProgramThoughItsOutputCannotBeWritten)
+{
+    Session s;
+    int pipeOut[2];
+    ASSERT_EQ(pipe2(pipeOut, O_CLOEXEC), 0);
+    int capacity = fcntl(pipeOut[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    ASSERT_EQ(write(pipeOut[1], std::string(capacity, '.').data(), capacity), capacity);
+    s.start("panelctl", s.console.programSide(), pipeOut[1]);
+    close(pipeOut[1]);
+    targets[1].reachWait(s);
+    if (HasFatalFailure())
+        return;
+    s.run->signal(SIGTERM);
+    EXPECT_EQ(s.run->wait(5000), 128 + SIGTERM);
+    EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+    close(pipeOut[0]);
+}
+
 // Started with a signal ignored (nohup, a background job): it stays ignored.
 TEST(WaysOut, AnIgnoredSignalStaysIgnored)
 {

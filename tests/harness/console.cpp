@@ -36,6 +36,13 @@ void Console::settle(int ms)
     readAvailable(pty_.master(), output_, ms);
 }
 
+std::string Console::unread(int timeoutMs)
+{
+    std::string left;
+    readAvailable(pty_.slave(), left, timeoutMs);
+    return left;
+}
+
 termios Console::settings() const
 {
     termios tio;

@@ -24,6 +24,9 @@ public:
     // The terminal's settings as a program leaves them.
     termios settings() const;
     void hangUp() { pty_.closeMaster(); }
+    // What has been typed and not read by the program: what a shell reads
+    // next, once the program has ended.
+    std::string unread(int timeoutMs = 200);
 
 private:
     Pty pty_;

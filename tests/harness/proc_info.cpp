@@ -1,6 +1,7 @@
 #include "tests/harness/proc_info.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -53,6 +54,19 @@ char processState(pid_t pid)
     std::string stat = procText(pid, "stat");
     size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+long contextSwitches(pid_t pid)
+{
+    std::string status = procText(pid, "status");
+    long total = 0;
+    for (const char* field : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"}) {
+        size_t at = status.find(field);
+        if (at == std::string::npos)
+            return -1;
+        total += strtol(status.c_str() + at + strlen(field), 0, 10);
+    }
+    return total;
 }
 
 bool sleepingInPoll(pid_t pid)

@@ -14,6 +14,9 @@ double cpuSeconds(pid_t pid);
 long rssKb(pid_t pid);
 // The state letter: 'T' when stopped.
 char processState(pid_t pid);
+// How often it has been switched out, blocking or preempted (the context
+// switches /proc counts): a process asleep in a wait adds none.
+long contextSwitches(pid_t pid);
 // True while it sleeps in poll (with or without a time limit), not running.
 bool sleepingInPoll(pid_t pid);
 

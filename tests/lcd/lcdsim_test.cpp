@@ -2,6 +2,7 @@
 // through its state file, byte log and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -193,6 +194,32 @@ TEST(Lcdsim, TakesBytesFromATcpServerThatComesUpLate)
     EXPECT_EQ(sim.wait(), 0) << sim.errors();
     EXPECT_NE(sim.errors().find("closed"), std::string::npos) << sim.errors();
     close(server);
+}
+
+// What it cannot serve ends it at once with one line and status 1, before
+// any byte: a state file it cannot write (as a log file it cannot open), a
+// server that is not on this machine.
+TEST(Lcdsim, RefusesAStateFileItCannotWriteAndAServerOffThisMachine)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--no-draw", "--state", dir.file("no-such-dir/state")}, "cannot write "},
+        {{"--no-draw", "--log", dir.file("no-such-dir/log")}, "cannot open "},
+        {{"--no-draw", "--tcp", "192.0.2.1:5000"}, "not a loopback address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        LcdsimProcess sim(c.args, dir.path());
+        EXPECT_EQ(sim.wait(3000), 1);
+        const std::string errors = sim.errors();
+        EXPECT_EQ(errors.rfind("lcdsim: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(sim.output(), "") << "no line was made";
+    }
 }
 
 TEST(Lcdsim, HelpNamesEveryOptionAndBadArgumentsAreRefused)

@@ -97,7 +97,7 @@ TEST_F(Hexsend, AKeyDuringThePromptWaitSendsNothingAndAlsoEndsTheTerminal)
 TEST_F(Hexsend, AKeyPressedWhileThePromptIsOnItsWayLetsTheFileGoAndEndsTheTerminal)
 {
     pc.setTextFile("A\n");
-    // The key comes while the loader waits for a byte; that byte is the prompt.
+    // The key is pressed during the wait, and the byte then read is "=".
     pc.pressKeys("k", 2);
     pc.receive("=:", 2);
 

@@ -144,6 +144,7 @@ TEST(MissingPort, IsNeverTouchedNeverHasAByteAndEveryWriteFails)
     ASSERT_EQ(run.out, "\nPort #0: 0\nAnzahl der Ports: 0\n");
 
     EXPECT_EQ(readReady(0), 0);
+    EXPECT_EQ(pc.absentPortTests(), 1) << "the backend hears of each test, to let a spinning caller sleep";
     EXPECT_NE(writeReady(0), 0) << "a caller's wait must not hang";
     EXPECT_EQ(serRead(0), 0xFF);
     EXPECT_EQ(serWrite('Z', 0), 0xFF);

@@ -214,6 +214,13 @@ bool SimPc::keyPressed(const Key& k) const
     return statusReads_ >= k.afterStatusReads;
 }
 
+// Nothing is on the bus for it: no event, but a poll all the same.
+void SimPc::absentPortTested()
+{
+    absentPortTests_++;
+    poll("tests of a missing port");
+}
+
 bool SimPc::keyWaiting()
 {
     poll("key tests");

@@ -1,6 +1,6 @@
 #pragma once
-// A scriptable PC under the platform seam, for running the serial layer and
-// the programs in the test process. A test scripts what the PC will do (port
+// A scriptable PC under the platform seam, so serial layer and programs can
+// run inside the test process. A test scripts what the PC will do (port
 // table, line status, received bytes, keys, the hex file), runs the code and
 // then reads back everything the code did, in order, on one timeline.
 
@@ -93,6 +93,7 @@ public:
     // transmitter busy: a byte that would have garbled the one before.
     int overruns() const { return overruns_; }
     long statusReads() const { return statusReads_; }
+    long absentPortTests() const { return absentPortTests_; }
     size_t keysLeft() const { return keys_.size(); }
     unsigned long clockMs() const { return clockMs_; }
     bool fileOpen() const { return fileOpen_; }
@@ -104,6 +105,7 @@ public:
     void comInit(int port, unsigned char param);
     unsigned char in(unsigned short address);
     void out(unsigned short address, unsigned char value);
+    void absentPortTested();
     bool keyWaiting();
     int takeKey();
     void putch(int c);
@@ -149,6 +151,7 @@ private:
     std::vector<Event> events_;
     long polls_ = 0;
     long statusReads_ = 0;
+    long absentPortTests_ = 0;
     int writes_ = 0;
     int overruns_ = 0;
     unsigned long clockMs_ = 0;

@@ -14,6 +14,8 @@ unsigned char portIn(unsigned short address) { return pc().in(address); }
 
 void portOut(unsigned short address, unsigned char value) { pc().out(address, value); }
 
+void absentPortTested() { pc().absentPortTested(); }
+
 int kbhit() { return pc().keyWaiting() ? 1 : 0; }
 
 int getch() { return pc().takeKey(); }

@@ -1,0 +1,15 @@
+#pragma once
+#include <stddef.h>
+
+#include <string>
+
+// Which tty device stands for port `index` (0..3): the one `setting` (the
+// COMn value, 0 when unset) names, or when unset the machine's own UART of
+// that number. Fills `path` and returns true when there is one. A setting
+// that names nothing usable leaves in `problem` why not ("no such file",
+// "permission denied; ..."), for a message that names the setting.
+// `path` must hold `setting` whole.
+bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem);
+
+// The UART's own I/O base as the kernel reports it; 0 when it reports none.
+unsigned short ttyKernelBase(const char* path);

@@ -1,0 +1,103 @@
+// A COMn setting that names nothing a program can use: a message naming the
+// setting, its value and why, and the port counts as missing, as an unset
+// one would. A value is never cut short to fit.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+
+#include "tests/e2e/reliability_support.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+const std::string noPorts = "\nPort #0: 0\nAnzahl der Ports: 0\n";
+
+// hexsend-9600 on a console with COM1 as given: it reports no port, says
+// why, and ends on a key as a loader without a prompt does.
+std::string refusalFor(const std::string& com1, bool asNobody = false)
+{
+    Console console;
+    std::vector<std::string> command = {programPath("hexsend-9600")};
+    if (asNobody)
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    TempDir drive;
+    Process run(command, {{"COM1", com1}, {"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
+    EXPECT_TRUE(console.waitFor(noPorts + "\n\n")) << console.output();
+    EXPECT_TRUE(run.waitForErrors("\n"));
+    console.type("k");
+    EXPECT_EQ(run.wait(), 0);
+    const std::string& errors = run.errors();
+    // What follows the refusal is the loader's own word on the prompt and file.
+    return errors.substr(0, errors.find('\n') + 1);
+}
+
+TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
+{
+    TempDir dir;
+    dir.write("plain", "not a device\n");
+    mkfifo(dir.file("fifo").c_str(), 0644);
+    ASSERT_EQ(symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+    const struct {
+        std::string value;
+        std::string reason;
+    } cases[] = {
+        {"/dev/nonexistent", "no such file"},
+        {dir.file("plain"), "a regular file, not a character device"},
+        {dir.path(), "a directory, not a character device"},
+        {dir.file("fifo"), "a FIFO, not a character device"},
+        {dir.file("dangling"), "a link to " + dir.file("gone") + ", which does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(refusalFor(c.value), "COM1=" + c.value + ": " + c.reason + "; the port counts as missing\n");
+    }
+}
+
+// A device the user may not open: the message names the group to join.
+TEST(PortSettings, ADeviceTheUserMayNotOpenNamesItsGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the loader as another user";
+    Line line;
+    group* dialout = getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(chown(line.path().c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(line.path().c_str(), 0660), 0);
+    EXPECT_EQ(refusalFor(line.path(), true),
+        "COM1=" + line.path() +
+            ": permission denied; the device belongs to the group dialout: the user must be in it "
+            "(sudo adduser $USER dialout, then log in again); the port counts as missing\n");
+}
+
+// A long path is used whole: a link to the line 300 characters long
+// reaches that line, and one longer than any path may be is refused.
+TEST(PortSettings, NoPathIsCutShort)
+{
+    TempDir dir;
+    Line line;
+    std::string longDir = dir.file(std::string(200, 'd'));
+    ASSERT_EQ(mkdir(longDir.c_str(), 0755), 0);
+    std::string link = longDir + "/" + std::string(300 - longDir.size() - 1, 'l');
+    ASSERT_EQ(link.size(), 300u);
+    ASSERT_EQ(symlink(line.path().c_str(), link.c_str()), 0);
+    {
+        Console console;
+        Process run("linkprobe", console, {{"COM1", link}});
+        ASSERT_TRUE(console.waitFor("9600\n"));
+        console.type("ay");
+        EXPECT_TRUE(line.waitForBytes(1));
+        console.type("x");
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(line.receivedText(), "\r");
+        EXPECT_EQ(run.errors(), "");
+    }
+    const std::string tooLong = "/" + std::string(5000, 'x');
+    EXPECT_EQ(refusalFor(tooLong), "COM1: the value is 5001 characters long, more than a path may be (4095); "
+                                   "the port counts as missing\n");
+}
+
+} // namespace

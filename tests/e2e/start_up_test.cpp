@@ -1,0 +1,154 @@
+// What happens before a program's own work begins on Linux: the command line
+// (--help, --version, anything else refused) and standard descriptors that
+// the caller left closed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/read_text.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+const char* const programs[] = {"hexsend-1200", "hexsend-2400", "hexsend-4800", "hexsend-9600", "panelctl",
+    "linkprobe"};
+
+// Set to what no program would choose, so any touch of the line shows.
+void markLine(Line& line)
+{
+    termios tio = line.settings();
+    cfsetispeed(&tio, B300);
+    cfsetospeed(&tio, B300);
+    tio.c_lflag |= ICANON | ECHO;
+    int fd = open(line.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    close(fd);
+}
+
+struct Answer {
+    std::vector<std::string> args;
+    int status;
+    bool onStdout; // the answer goes to standard output, else to standard error
+    std::string mustHold;
+};
+
+// Each program on a console, with a line and a drive: the arguments answer
+// or refuse, and neither the console's terminal settings nor the line
+// change; no port report, nothing sent.
+TEST(StartUp, HelpAndVersionAnswerAndAnythingElseIsRefusedTouchingNothing)
+{
+    for (const char* program : programs) {
+        const std::string name = program;
+        const Answer answers[] = {
+            {{"--help"}, 0, true, "usage: " + name + " [--help | --version]\n"},
+            {{"--version"}, 0, true, name + " (seriallink) "},
+            {{"myfile.hex"}, 2, false, "usage: " + name + " [--help | --version]\n"},
+            {{"-h"}, 2, false, "usage: "},
+            {{"--help", "extra"}, 2, false, "usage: "},
+            {{""}, 2, false, "usage: "},
+        };
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(name + " " + a.args[0] + (a.args.size() > 1 ? " " + a.args[1] : ""));
+            reliability::Setup s;
+            s.drive.write("file.hex", ":00000001FF\n");
+            markLine(s.line);
+            termios lineBefore = s.line.settings();
+            std::vector<std::string> command = {programPath(program)};
+            command.insert(command.end(), a.args.begin(), a.args.end());
+            std::string outPath = s.drive.file("stdout");
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            Process run(command, s.env(), s.console.programSide(), out);
+            close(out);
+            ASSERT_EQ(run.wait(3000), a.status) << run.errors();
+            const std::string said = a.onStdout ? readText(outPath) : run.errors();
+            EXPECT_NE(said.find(a.mustHold), std::string::npos) << said;
+            EXPECT_EQ(a.onStdout ? run.errors() : readText(outPath), "");
+            EXPECT_EQ(said.find("Port #"), std::string::npos);
+            s.console.settle(20);
+            EXPECT_EQ(s.console.output(), "") << "the program wrote to its terminal";
+            EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+            EXPECT_TRUE(sameModes(s.line.settings(), lineBefore)) << "the line was set up";
+            s.line.settle(20);
+            EXPECT_EQ(s.line.receivedText(), "");
+        }
+    }
+}
+
+// --help says what the manual page and README say a user needs: the
+// settings, an example and the exit statuses.
+TEST(StartUp, HelpNamesTheSettingsAnExampleAndTheExitStatuses)
+{
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        TempDir dir;
+        std::string outPath = dir.file("stdout");
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Process run({programPath(program), "--help"}, {}, -1, out);
+        close(out);
+        ASSERT_EQ(run.wait(3000), 0);
+        const std::string help = readText(outPath);
+        for (const char* part : {"COM1 .. COM4", "Example:", "Exit status:", "dialout"})
+            EXPECT_NE(help.find(part), std::string::npos) << part;
+        const bool loader = std::string(program).rfind("hexsend-", 0) == 0;
+        EXPECT_EQ(help.find("DRIVE_D") != std::string::npos, loader);
+        if (loader) {
+            EXPECT_NE(help.find(std::string(program + 8) + " baud"), std::string::npos);
+        }
+    }
+}
+
+// Started with standard input (and output) closed, a program must not take
+// its own descriptors for the keyboard: the keyboard is /dev/null, so one
+// that waits for a key ends as the keyboard ended, having sent nothing.
+TEST(StartUp, ClosedStandardDescriptorsAreNotTakenForTheKeyboard)
+{
+    const struct {
+        const char* program;
+        const char* redirections;
+    } cases[] = {
+        {"linkprobe", "<&-"},
+        {"linkprobe", "<&- >&-"},
+        {"panelctl", "<&-"},
+        {"panelctl", "<&- >&-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.redirections);
+        reliability::Setup s;
+        Process run({"/bin/sh", "-c", std::string("exec \"$0\" ") + c.redirections, programPath(c.program)}, s.env(),
+            -1, -1);
+        EXPECT_EQ(run.wait(3000), 1);
+        EXPECT_EQ(run.errors(), "keyboard input ended\n");
+        s.line.settle(100);
+        EXPECT_EQ(s.line.receivedText(), "");
+    }
+}
+
+// The loader with its standard input closed: a SIGCONT (the shell's fg or
+// bg) is no key, so the prompt that follows starts the load.
+TEST(StartUp, ClosedStandardInputLetsTheLoaderLoadThroughASigcont)
+{
+    reliability::Setup s;
+    s.drive.write("file.hex", "abc\n");
+    std::string outPath = s.drive.file("stdout");
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Process run({"/bin/sh", "-c", "exec \"$0\" <&-", programPath("hexsend-9600")}, s.env(), -1, out);
+    close(out);
+    ASSERT_TRUE(waitUntil([&] { return baudOf(s.line.settings()) == 9600; }, 3000));
+    usleep(100 * 1000);
+    run.signal(SIGCONT);
+    usleep(100 * 1000);
+    s.line.send("=");
+    ASSERT_TRUE(s.line.waitForBytes(4)) << run.errors();
+    EXPECT_EQ(s.line.receivedText(), "abc\n");
+    EXPECT_TRUE(run.running());
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM);
+    EXPECT_EQ(run.errors(), "");
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "platform/linux/line_transport.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/tty_lock.h"
+#include "platform/linux/uucp_lock.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ public:
     {
         if (fd_ >= 0)
             return;
+        uucpLock(com_);
         int fd = ::open(com_.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             comFailed(com_, "cannot open", errno);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "tests/harness/tcp_listen_state.h"
+#include "tests/dos/tcp_listen_state.h"
 #include "tests/harness/read_text.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ void EmulatedPc::writeSetup(const Options& options)
     for (const auto& [name, content] : options.driveD)
         dir_.write("D/" + name, content);
 
-    port_ = harness::freeTcpPort();
+    port_ = freeTcpPort();
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          << "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
@@ -116,7 +116,7 @@ bool EmulatedPc::startEmulator()
             displayEnv(), log);
         long long end = monotonicMs() + 15000;
         while (monotonicMs() < end) {
-            if (harness::tcpPortListening(port_))
+            if (tcpPortListening(port_))
                 return true;
             if (!emulator_->running())
                 break;
@@ -135,7 +135,7 @@ bool EmulatedPc::startEmulator()
 bool EmulatedPc::runProgram()
 {
     long long end = monotonicMs() + 5000;
-    while (harness::tcpPortListening(port_)) {
+    while (tcpPortListening(port_)) {
         if (monotonicMs() >= end) {
             problem_ = "DOSBox did not take the connection to COM1";
             return false;

@@ -1,4 +1,4 @@
-#include "tests/harness/tcp_listen_state.h"
+#include "tests/dos/tcp_listen_state.h"
 
 #include <arpa/inet.h>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace harness {
+namespace dostest {
 
 static bool listedAsListening(const char* table, int port)
 {
@@ -48,4 +48,4 @@ int freeTcpPort()
     return ntohs(addr.sin_port);
 }
 
-} // namespace harness
+} // namespace dostest

@@ -1,13 +1,17 @@
-#include "tests/harness/ser2net_process.h"
+#include "tests/net/ser2net_process.h"
 
 #include <signal.h>
 #include <stdexcept>
 #include <unistd.h>
 
 #include "tests/harness/pty.h"
-#include "tests/harness/tcp_listen_state.h"
+#include "tests/dos/tcp_listen_state.h"
 
-namespace harness {
+namespace nettest {
+
+using namespace harness;
+using dostest::freeTcpPort;
+using dostest::tcpPortListening;
 
 namespace {
 
@@ -56,4 +60,4 @@ void Ser2netProcess::kill()
     process_->wait(2000);
 }
 
-} // namespace harness
+} // namespace nettest

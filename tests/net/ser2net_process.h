@@ -5,7 +5,7 @@
 #include "tests/harness/program.h"
 #include "tests/harness/temp_dir.h"
 
-namespace harness {
+namespace nettest {
 
 // Debian's ser2net sharing one serial device (a simulated peer's pty) on a
 // loopback port, with a configuration of the test's own.
@@ -27,10 +27,10 @@ public:
     const std::string& errors() { return process_->errors(); }
 
 private:
-    TempDir dir_;
+    harness::TempDir dir_;
     Kind kind_;
     int port_ = 0;
-    std::unique_ptr<Process> process_;
+    std::unique_ptr<harness::Process> process_;
 };
 
-} // namespace harness
+} // namespace nettest

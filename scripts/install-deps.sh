@@ -9,6 +9,8 @@ packages=(
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer
   dosbox xvfb xdotool        # the DOS builds' emulated PC
+  qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
+  ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
 )
 
 missing=()

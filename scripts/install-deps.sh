@@ -10,6 +10,7 @@ packages=(
   minicom                    # ascii-xfr, the benchmark's reference transfer
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
+  ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
 )
 
 missing=()

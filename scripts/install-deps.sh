@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev           # benchmarks
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer
+  strace                     # the benchmarks count system calls with it where the kernel tracer cannot
   dosbox xvfb xdotool        # the DOS builds' emulated PC
 )
 

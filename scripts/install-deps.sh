@@ -10,6 +10,8 @@ packages=(
   minicom                    # ascii-xfr, the benchmark's reference transfer
   strace                     # the benchmarks count system calls with it where the kernel tracer cannot
   dosbox xvfb xdotool        # the DOS builds' emulated PC
+  qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
+  ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
 )
 
 missing=()

@@ -21,7 +21,7 @@ bool startsWith(const char* text, const char* prefix)
 // one cut to fit would name something else.
 void discover(ComDevice& com, int index)
 {
-    char variable[8];
+    char variable[16];
     snprintf(variable, sizeof variable, "COM%d", index + 1);
     com.number = index + 1;
     const char* setting = getenv(variable);

@@ -171,7 +171,7 @@ bool lineWantsInput(const ComDevice& com)
 void lineInputSeen(ComDevice& com, bool readable)
 {
     PortState& st = stateOf(com);
-    st.input = readable ? Input::readable : Input::quiet;
+    st.input = readable || com.transport->holdsInput() ? Input::readable : Input::quiet;
     st.quietSinceNs = nowNs();
 }
 

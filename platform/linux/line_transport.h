@@ -38,6 +38,10 @@ public:
 
     // False once it is known that it cannot tell how much output it holds.
     virtual bool reportsOutputQueue() const = 0;
+
+    // Data bytes already taken off the descriptor wait here: a poll that
+    // finds the descriptor quiet then says nothing about the line.
+    virtual bool holdsInput() const { return false; }
 };
 
 // One kind per transport; each reports its failures through `com`.

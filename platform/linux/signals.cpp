@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/linux/console_terminal.h"
+#include "platform/linux/uucp_lock.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void dieNow()
 {
     int sig = pendingSignal;
     consoleRestore();
+    uucpLocksRemove();
     signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

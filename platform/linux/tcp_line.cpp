@@ -1,24 +1,60 @@
-// A port on the network, reached over raw TCP.
+// A port on the network as raw TCP: every byte as it is, both ways. The
+// line's speed and framing belong to whoever serves the port.
+#include <poll.h>
+
 #include "platform/linux/com_devices.h"
 #include "platform/linux/line_transport.h"
+#include "platform/linux/net_socket.h"
 
 namespace {
 
-// Not built yet: the port is there, but connecting to it fails.
 class TcpLine : public LineTransport {
 public:
-    explicit TcpLine(ComDevice& com) : com_(com) {}
-    bool isOpen() const override { return false; }
-    void open() override { comFailed(com_, "cannot connect: this build has no network lines yet", 0); }
-    int pollFd() const override { return -1; }
-    bool setUp(const LineParams&, LineParams&) override { return true; }
-    bool dataWaiting() override { return false; }
-    bool readByte(unsigned char&) override { return false; }
-    void writeByte(unsigned char) override {}
+    explicit TcpLine(ComDevice& com) : socket_(com), com_(com)
+    {
+        socket_.onClosedInput(
+            [](void* self, const unsigned char* bytes, size_t count) {
+                static_cast<TcpLine*>(self)->socket_.noteData(std::string((const char*)bytes, count));
+            },
+            this);
+    }
+
+    bool isOpen() const override { return socket_.isOpen(); }
+    int pollFd() const override { return socket_.fd(); }
+    // Timed by the line model alone: what the connection holds says nothing
+    // about the far line.
     bool outputDrained() override { return true; }
     bool reportsOutputQueue() const override { return true; }
 
+    void open() override
+    {
+        if (!socket_.isOpen())
+            socket_.connect();
+    }
+
+    bool setUp(const LineParams&, LineParams&) override { return true; }
+
+    bool dataWaiting() override
+    {
+        pollfd p = {socket_.fd(), POLLIN, 0};
+        if (poll(&p, 1, 0) < 0)
+            return false;
+        comCheckPoll(com_, p.revents);
+        return p.revents & POLLIN;
+    }
+
+    bool readByte(unsigned char& byte) override
+    {
+        if (socket_.receive(&byte, 1) == 0)
+            return false;
+        socket_.noteData(std::string(1, char(byte)));
+        return true;
+    }
+
+    void writeByte(unsigned char byte) override { socket_.sendAll(std::string(1, char(byte))); }
+
 private:
+    NetSocket socket_;
     ComDevice& com_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "tests/harness/console.h"
 #include "tests/harness/line.h"
+#include "tests/harness/lock_file.h"
 #include "tests/harness/program.h"
 
 using namespace harness;
@@ -129,7 +130,7 @@ TEST(Linkprobe, ASecondProgramOnTheSameLineIsRefused)
     ASSERT_TRUE(console.waitFor(speedQuestion));
     console.type("a");
     EXPECT_EQ(second.wait(), 1);
-    EXPECT_EQ(second.errors(), "COM1 (" + first.line.path() + "): in use by another program\n");
+    EXPECT_EQ(second.errors(), heldByMessage(first.line.path(), first.run.pid()));
 
     first.console.type("y");
     ASSERT_TRUE(first.line.waitForBytes(1));

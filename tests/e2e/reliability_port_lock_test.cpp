@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/lock_file.h"
 
 using namespace harness;
 using namespace reliability;
@@ -68,7 +69,7 @@ TEST(PortLock, ASecondProgramIsRefusedAtOnceAndTheFirstGoesOn)
             Process second(intruder, otherConsole, env);
             EXPECT_EQ(second.wait(2000), 1);
             printf("[ figure   ] %s refused after %.1f ms\n", intruder, (second.endedUs() - startedUs) / 1000.0);
-            EXPECT_EQ(second.errors(), "COM1 (" + line.path() + "): in use by another program\n");
+            EXPECT_EQ(second.errors(), heldByMessage(line.path(), first.pid()));
             EXPECT_TRUE(sameModes(otherConsole.settings(), otherBefore));
             EXPECT_TRUE(sameModes(line.settings(), lineBefore)) << "the refused program changed the line";
 

@@ -1,13 +1,24 @@
 #include "tests/harness/line.h"
 
+#include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include "tests/harness/lock_file.h"
 
 namespace harness {
 
 Line::Line()
 {
     pty_.makeRaw();
+}
+
+Line::~Line()
+{
+    pid_t owner = lockOwner(path());
+    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
+        unlink(lockFileOf(path()).c_str());
 }
 
 void Line::send(const std::string& bytes)

@@ -16,6 +16,9 @@ public:
     };
 
     Line();
+    // A program killed on it (a test that failed) leaves its lock file:
+    // removed, so that no later line of the same name looks held.
+    ~Line();
 
     const std::string& path() const { return pty_.path(); }
     void send(const std::string& bytes);

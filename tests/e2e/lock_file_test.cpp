@@ -1,0 +1,204 @@
+// The UUCP lock file (/var/lock/LCK..name) that minicom and its kin use:
+// a line minicom holds is refused by our programs, a line ours hold is
+// refused by minicom, a dead owner's lock is taken over, and ours goes at
+// every way out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+
+#include "tests/e2e/reliability_support.h"
+#include "tests/harness/lock_file.h"
+#include "tests/harness/read_text.h"
+
+using namespace harness;
+using namespace reliability;
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Debian's minicom on a console of its own, on `line`, with a settings file
+// that sends the line nothing at start, so all it does is lock and listen.
+struct Minicom {
+    TempDir home;
+    Console console;
+    std::unique_ptr<Process> run;
+
+    explicit Minicom(const std::string& line)
+    {
+        home.write(".minirc.dfl", "pu minit\npu mreset\n");
+        run = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/minicom", "-D", line},
+            std::map<std::string, std::string>{{"HOME", home.path()}, {"TERM", "vt100"}, {"LANG", "C"}},
+            console.programSide(), console.programSide());
+    }
+};
+
+// Each program up to where it holds the line; and how it is ended there.
+struct Holder {
+    const char* program;
+    std::function<void(reliability::Setup&)> reachHold;
+    std::string endKeys;
+};
+
+const Holder holders[] = {
+    {"linkprobe",
+        [](reliability::Setup& s) {
+            ASSERT_TRUE(s.console.waitFor("9600\n"));
+            s.console.type("a");
+            ASSERT_TRUE(s.console.waitFor("'y' for prompt\n"));
+        },
+        "x"},
+    {"panelctl", [](reliability::Setup& s) { ASSERT_TRUE(s.console.waitFor("your choice: ")); }, "x"},
+    {"hexsend-9600", [](reliability::Setup& s) { ASSERT_TRUE(s.console.waitFor("Anzahl der Ports: 1\n\n\n")); }, "k"},
+};
+
+TEST(LockFile, MinicomHoldsTheLineAndOurProgramsAreRefused)
+{
+    Line line;
+    Minicom minicom(line.path());
+    ASSERT_TRUE(waitUntil([&] { return lockOwner(line.path()) == minicom.run->pid(); }, 5000))
+        << "minicom made no lock file " << lockFileOf(line.path());
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.program);
+        reliability::Setup s;
+        termios lineBefore = line.settings();
+        s.run = std::make_unique<Process>(h.program, s.console,
+            std::map<std::string, std::string>{{"COM1", line.path()}, {"DRIVE_D", s.drive.path()}});
+        if (std::string(h.program) == "linkprobe") {
+            ASSERT_TRUE(s.console.waitFor("9600\n"));
+            s.console.type("a");
+        }
+        EXPECT_EQ(s.run->wait(), 1);
+        EXPECT_EQ(s.run->errors(), heldByMessage(line.path(), minicom.run->pid()));
+        EXPECT_TRUE(sameModes(line.settings(), lineBefore)) << "the refused program set the line";
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        EXPECT_EQ(lockOwner(line.path()), minicom.run->pid());
+    }
+    EXPECT_TRUE(minicom.run->running());
+    minicom.run->signal(SIGTERM);
+    minicom.run->wait();
+}
+
+TEST(LockFile, OurProgramHoldsTheLineAndMinicomIsRefused)
+{
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.program);
+        reliability::Setup s;
+        s.drive.write("file.hex", "x\n");
+        s.start(h.program);
+        h.reachHold(s);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(lockOwner(s.line.path()), s.run->pid());
+        {
+            Minicom minicom(s.line.path());
+            EXPECT_EQ(minicom.run->wait(5000), 1);
+            EXPECT_NE(minicom.run->errors().find("Device " + s.line.path() + " is locked."), std::string::npos)
+                << minicom.run->errors();
+        }
+        EXPECT_TRUE(s.run->running());
+        EXPECT_EQ(lockOwner(s.line.path()), s.run->pid());
+        s.console.type(h.endKeys);
+        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_FALSE(exists(lockFileOf(s.line.path())));
+    }
+    // Once ours has gone, minicom takes the line.
+    Line line;
+    Minicom minicom(line.path());
+    EXPECT_TRUE(waitUntil([&] { return lockOwner(line.path()) == minicom.run->pid(); }, 5000));
+    minicom.run->signal(SIGTERM);
+    minicom.run->wait();
+}
+
+// A lock file whose process has gone (a tool that crashed) is stale: the
+// program takes it over, and removes it when it ends.
+TEST(LockFile, AStaleLockIsTakenOver)
+{
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    for (const char* format : {"%10d\n", "binary"}) {
+        SCOPED_TRACE(format);
+        reliability::Setup s;
+        const std::string lock = lockFileOf(s.line.path());
+        int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        char text[16];
+        int length = snprintf(text, sizeof text, "%10d\n", (int)gone);
+        if (std::string(format) == "binary")
+            ASSERT_EQ(write(fd, &gone, sizeof gone), (ssize_t)sizeof gone);
+        else
+            ASSERT_EQ(write(fd, text, length), length);
+        close(fd);
+        s.start("panelctl");
+        ASSERT_TRUE(s.console.waitFor("your choice: "));
+        EXPECT_EQ(readText(lock), std::string(text, length).replace(0, 10, ([&] {
+            char own[16];
+            snprintf(own, sizeof own, "%10d", (int)s.run->pid());
+            return std::string(own);
+        })()));
+        s.console.type("x");
+        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_EQ(s.run->errors(), "");
+        EXPECT_FALSE(exists(lock));
+    }
+}
+
+// However the program ends, its lock file goes with it.
+TEST(LockFile, OursGoesAtEveryWayOut)
+{
+    const struct {
+        const char* how;
+        std::function<void(reliability::Setup&)> end;
+        int status;
+    } ends[] = {
+        {"x", [](reliability::Setup& s) { s.console.type("x"); }, 0},
+        {"SIGTERM", [](reliability::Setup& s) { s.run->signal(SIGTERM); }, 128 + SIGTERM},
+        {"SIGINT", [](reliability::Setup& s) { s.run->signal(SIGINT); }, 128 + SIGINT},
+        {"SIGHUP", [](reliability::Setup& s) { s.run->signal(SIGHUP); }, 128 + SIGHUP},
+        {"the line lost", [](reliability::Setup& s) { s.line.hangUp(); }, 1},
+        {"the terminal hung up", [](reliability::Setup& s) { s.console.hangUp(); }, -2},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        reliability::Setup s;
+        s.start("linkprobe");
+        holders[0].reachHold(s);
+        if (HasFatalFailure())
+            return;
+        const std::string lock = lockFileOf(s.line.path());
+        ASSERT_EQ(lockOwner(s.line.path()), s.run->pid());
+        e.end(s);
+        int status = s.run->wait();
+        if (e.status != -2)
+            EXPECT_EQ(status, e.status);
+        else
+            EXPECT_NE(status, -1);
+        EXPECT_FALSE(exists(lock));
+    }
+}
+
+// A tool that locks with flock alone (picocom, tio) still keeps ours off,
+// and the lock file ours made on the way is gone again.
+TEST(LockFile, AFlockHolderIsStillRefusedAndLeavesNoLockFileBehind)
+{
+    reliability::Setup s;
+    int fd = open(s.line.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    s.start("panelctl");
+    EXPECT_EQ(s.run->wait(), 1);
+    EXPECT_EQ(s.run->errors(), "COM1 (" + s.line.path() + "): in use by another program\n");
+    EXPECT_FALSE(exists(lockFileOf(s.line.path())));
+    close(fd);
+}
+
+} // namespace

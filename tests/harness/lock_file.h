@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+namespace harness {
+
+// The UUCP lock file other serial tools look for when `device` (a pty's
+// path, say) is in use: /var/lock/LCK..pts_3 for /dev/pts/3.
+std::string lockFileOf(const std::string& device);
+
+// The process id the lock file names; 0 when there is none.
+pid_t lockOwner(const std::string& device);
+
+// What a program on the line says when another holds the line's lock file.
+std::string heldByMessage(const std::string& device, pid_t owner);
+
+} // namespace harness

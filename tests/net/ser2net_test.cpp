@@ -1,0 +1,220 @@
+// The programs on a port that Debian's ser2net shares on loopback, its far
+// end a pty of the simulated board: rfc2217:// (the program sets the remote
+// line) and tcp:// (raw bytes).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+#include "tests/harness/board_process.h"
+#include "tests/harness/console.h"
+#include "tests/harness/dos_text.h"
+#include "tests/harness/proc_info.h"
+#include "tests/harness/program.h"
+#include "tests/net/ser2net_process.h"
+#include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/temp_dir.h"
+
+using namespace harness;
+using namespace nettest;
+
+namespace {
+
+const std::string started = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n\n\n";
+const std::string prompt = "\r\nsimulated board, monitor ready\r\n=";
+const std::string reply = "/2000\r";
+const std::string speedQuestion = "select baud rate: 'a' -> 2400, 'b' -> 4800, 'c' -> 9600\n";
+const std::string exitHint = "'x' for exit, 'y' for prompt\n";
+
+std::string sampleHexFile()
+{
+    std::string here = __FILE__; // .../tests/net/ser2net_test.cpp
+    std::string root = here.substr(0, here.rfind("/tests/net/"));
+    std::ifstream in(root + "/sim/board/samples/hello2000.hex", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The board, ser2net serving its line, and a drive d: for hexsend.
+struct SharedBoard {
+    BoardProcess board;
+    Ser2netProcess server;
+    TempDir drive;
+    Console console;
+
+    explicit SharedBoard(Ser2netProcess::Kind kind, const std::vector<std::string>& boardOptions = {})
+        : board(boardOptions), server(board.linePath(), kind)
+    {
+    }
+
+    std::unique_ptr<Process> start(const std::string& program)
+    {
+        return std::make_unique<Process>(program, console,
+            std::map<std::string, std::string>{{"COM1", server.address()}, {"DRIVE_D", drive.path()}});
+    }
+
+    // The whole sample file loaded; the board's summary reached the screen.
+    void loadSample(const std::string& program, const std::string& lineSettings)
+    {
+        const std::string file = sampleHexFile();
+        ASSERT_FALSE(file.empty());
+        const std::string sent = dosText(file);
+        drive.write("file.hex", file);
+        std::unique_ptr<Process> run = start(program);
+        ASSERT_TRUE(console.waitFor(started + prompt + "\n" + sent, 30000)) << console.output() << run->errors();
+        ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 5000)) << board.report();
+        ASSERT_TRUE(board.waitForReceivedTail(reply, 5000)) << board.receivedText();
+        EXPECT_EQ(board.receivedText(), sent + reply);
+        EXPECT_NE(board.report().find("the far end set the line to " + lineSettings), std::string::npos)
+            << board.report();
+        EXPECT_EQ(board.report().find("bad record"), std::string::npos) << board.report();
+        ASSERT_TRUE(console.waitFor("end of run", 5000, started.size()));
+        console.type(" ");
+        EXPECT_EQ(run->wait(), 0);
+        EXPECT_EQ(run->errors(), "");
+    }
+};
+
+TEST(Ser2net, AWholeLoadOverRfc2217SetsTheBoardsLineTo9600)
+{
+    SharedBoard shared(Ser2netProcess::Kind::rfc2217);
+    shared.loadSample("hexsend-9600", "9600 8N1");
+}
+
+TEST(Ser2net, AWholeLoadOverRawTcp)
+{
+    SharedBoard shared(Ser2netProcess::Kind::raw);
+    shared.loadSample("hexsend-9600", "9600 8N1");
+}
+
+// Each build and linkprobe's every speed reach the board's line through the
+// server; a file's 0xFF bytes arrive one for one, and the board's own 0xFF
+// is the single byte the program drops.
+TEST(Ser2net, TheProgramsSetTheRemoteLine)
+{
+    {
+        SCOPED_TRACE("hexsend-1200, a file holding 0xFF bytes");
+        SharedBoard shared(Ser2netProcess::Kind::rfc2217, {"--send-after-load", "ff3aff"});
+        // The board takes the first two lines as bad records, then loads
+        // nothing and prompts.
+        const std::string file = "x\xFF\xFFy\n\xFF\n:00000001FF\n";
+        shared.drive.write("file.hex", file);
+        std::unique_ptr<Process> run = shared.start("hexsend-1200");
+        // Two ':' from the board (its own and its prompt), two answers.
+        ASSERT_TRUE(shared.board.waitForReceivedTail(file + reply + reply, 10000))
+            << shared.board.receivedText() << shared.board.report();
+        EXPECT_NE(shared.board.report().find("the far end set the line to 1200 8N1"), std::string::npos)
+            << shared.board.report();
+        ASSERT_TRUE(shared.console.waitFor("2 errors\r\n::", 5000, started.size())) << shared.console.output();
+        ASSERT_TRUE(shared.console.waitFor("end of run\r\n/2000\r\nrun 2000", 5000, started.size()));
+        shared.console.settle(200); // nothing more reaches the board
+        EXPECT_EQ(shared.board.receivedText(), file + reply + reply);
+        shared.console.type("q");
+        EXPECT_EQ(run->wait(), 0);
+        EXPECT_EQ(run->errors(), "");
+    }
+    const std::pair<char, const char*> speeds[] = {{'a', "2400 8N1"}, {'b', "4800 8N1"}, {'c', "9600 8N1"}};
+    for (auto [key, settings] : speeds) {
+        SCOPED_TRACE(std::string("linkprobe ") + key);
+        SharedBoard shared(Ser2netProcess::Kind::rfc2217);
+        std::unique_ptr<Process> probe = shared.start("linkprobe");
+        ASSERT_TRUE(shared.console.waitFor(speedQuestion));
+        shared.console.type(std::string(1, key));
+        ASSERT_TRUE(shared.console.waitFor(exitHint));
+        shared.console.type("y");
+        ASSERT_TRUE(shared.board.waitForReceivedTail("\r", 5000)) << shared.board.receivedText();
+        ASSERT_TRUE(shared.board.waitForReport(std::string("the far end set the line to ") + settings))
+            << shared.board.report();
+        shared.console.type("x");
+        EXPECT_EQ(probe->wait(), 0);
+        EXPECT_EQ(probe->errors(), "");
+    }
+}
+
+// Killing the server mid-transfer loses the line: one line, status 1.
+TEST(Ser2net, AServerThatDiesIsALostLine)
+{
+    SharedBoard shared(Ser2netProcess::Kind::rfc2217);
+    shared.drive.write("file.hex", sampleHexFile());
+    std::unique_ptr<Process> run = shared.start("hexsend-1200");
+    ASSERT_TRUE(shared.board.waitForReceivedTail("\n:1020", 10000)) << shared.board.receivedText();
+    shared.server.kill();
+    ASSERT_EQ(run->wait(5000), 1) << run->errors();
+    const std::string& errors = run->errors();
+    EXPECT_EQ(errors.rfind("COM1 (" + shared.server.address() + "): line lost", 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not exactly one line: " << errors;
+    EXPECT_EQ(errors.find("Fehler"), std::string::npos) << errors;
+}
+
+// ser2net takes one client a port: a second program is told, the first
+// goes on undisturbed.
+TEST(Ser2net, ASecondClientIsToldThePortIsInUse)
+{
+    SharedBoard shared(Ser2netProcess::Kind::rfc2217);
+    std::unique_ptr<Process> first = shared.start("linkprobe");
+    ASSERT_TRUE(shared.console.waitFor(speedQuestion));
+    shared.console.type("c");
+    ASSERT_TRUE(shared.console.waitFor(exitHint));
+
+    for (const char* program : {"linkprobe", "hexsend-9600"}) {
+        SCOPED_TRACE(program);
+        Console console;
+        Process second(program, console, {{"COM1", shared.server.address()}, {"DRIVE_D", shared.drive.path()}});
+        if (std::string(program) == "linkprobe") {
+            ASSERT_TRUE(console.waitFor(speedQuestion));
+            console.type("c");
+        }
+        ASSERT_EQ(second.wait(), 1) << second.errors();
+        EXPECT_EQ(second.errors(),
+            "COM1 (" + shared.server.address() + "): the server ended the connection, saying \"Port already in use\"\n");
+    }
+
+    shared.console.type("y");
+    ASSERT_TRUE(shared.board.waitForReceivedTail("\r", 5000)) << shared.board.receivedText();
+    shared.console.type("x");
+    EXPECT_EQ(first->wait(), 0);
+    EXPECT_EQ(first->errors(), "");
+}
+
+// A wait on a network line sleeps as on a local one: the kernel switches the
+// program in for nothing while nothing comes.
+TEST(Ser2net, WaitingOnANetworkLineCostsNothing)
+{
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp" : "rfc2217");
+        SharedBoard shared(kind, {"--no-prompt"});
+        shared.drive.write("file.hex", "hi\n");
+        std::unique_ptr<Process> run = shared.start("hexsend-9600");
+        ASSERT_TRUE(shared.console.waitFor(started));
+        shared.board.waitForReport("banner", 3000);
+        long long end = monotonicUs() + 3000000;
+        while (!sleepingInPoll(run->pid()) && monotonicUs() < end)
+            usleep(10000);
+        ASSERT_TRUE(sleepingInPoll(run->pid()));
+        shared.console.settle(200); // the banner and whatever else was under way is over
+        long before = contextSwitches(run->pid());
+        shared.console.settle(500);
+        EXPECT_EQ(contextSwitches(run->pid()), before);
+        shared.console.type("q");
+        EXPECT_EQ(run->wait(), 0);
+    }
+}
+
+TEST(Ser2net, NoServerAtTheAddress)
+{
+    const int port = dostest::freeTcpPort();
+    for (std::string scheme : {"rfc2217", "tcp"}) {
+        SCOPED_TRACE(scheme);
+        const std::string address = scheme + "://127.0.0.1:" + std::to_string(port);
+        Console console;
+        Process run("linkprobe", console, {{"COM1", address}});
+        ASSERT_TRUE(console.waitFor(speedQuestion));
+        EXPECT_EQ(console.output(), "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n" + speedQuestion);
+        console.type("c");
+        ASSERT_EQ(run.wait(), 1);
+        EXPECT_EQ(run.errors(), "COM1 (" + address + "): cannot connect: Connection refused\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The programs on the kernel's 8250 driver, through the guest's 16550 UARTs.
+#include <gtest/gtest.h>
+
+#include "tests/dos/line_peer.h"
+#include "tests/dos/simulated_peer.h"
+#include "tests/harness/state_file.h"
+#include "tests/vm/booted_guest.h"
+
+namespace vmtest {
+namespace {
+
+class Uart : public BootedGuest {};
+
+std::string withoutCr(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+TEST_F(Uart, PortReportListsTheRealUartsAndNotTheConsole)
+{
+    guest->start("report", programCommand("linkprobe"));
+    ASSERT_TRUE(guest->waitForScreen("report", "select baud rate", 30000)) << guest->screen("report");
+    guest->type("a");
+    ASSERT_TRUE(guest->waitForScreen("report", "'x' for exit", 10000)) << guest->screen("report");
+    guest->type("x");
+    Guest::Result run = guest->finish("report", 10000);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    // ttyS3 is the console; the three UARTs before it are COM1..COM3 at
+    // the bases the kernel found.
+    EXPECT_EQ(withoutCr(run.screen).substr(0, 87),
+        "\nPort #0: 3F8\nPort #1: 2F8\nPort #2: 3E8\nPort #3: 0\nAnzahl der Ports: 3\nselect baud rate");
+    EXPECT_TRUE(run.errors.empty()) << run.errors[0];
+}
+
+TEST_F(Uart, LinkprobeSetsTheUartToEachSpeed)
+{
+    const struct {
+        const char* key;
+        const char* speed;
+    } cases[] = {{"a", "speed 2400 baud"}, {"b", "speed 4800 baud"}, {"c", "speed 9600 baud"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        dostest::LinePeer board(guest->uartPort(0), 10000);
+        std::string tag = std::string("probe") + c.key;
+        guest->start(tag, programCommand("linkprobe", "/dev/ttyS0"));
+        ASSERT_TRUE(guest->waitForScreen(tag, "select baud rate", 30000));
+        guest->type(c.key);
+        ASSERT_TRUE(guest->waitForScreen(tag, "'x' for exit", 10000));
+        guest->type("y");
+        EXPECT_TRUE(board.waitForBytes(1, 10000));
+        ASSERT_TRUE(guest->waitForScreen(tag, "prompt\r\n#", 10000));
+        guest->type("x");
+        Guest::Result run = guest->finish(tag, 10000);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(board.receivedText(), "\r");
+        EXPECT_NE(guest->shell("stty -F /dev/ttyS0").find(c.speed), std::string::npos);
+    }
+}
+
+TEST_F(Uart, HexsendLoadsTheWholeFile)
+{
+    for (const char* program : {"hexsend-1200", "hexsend-9600"}) {
+        SCOPED_TRACE(program);
+        std::string tag = std::string("load") + (program + 8);
+        guest->start(tag, programCommand(program, "/dev/ttyS0"));
+        ASSERT_TRUE(guest->waitForScreen(tag, setUpOneLine, 30000)) << guest->screen(tag);
+        // The board comes on once the line is set up: what a UART got before
+        // that is not the answer to anything the program sent.
+        dostest::SimulatedPeer board("boardsim", guest->uartPort(0), {"--quit-after-run"});
+        EXPECT_TRUE(board.waitForReport("run over", 60000)) << board.report();
+        EXPECT_EQ(board.receivedText(), loadFile() + "/2000\r");
+        EXPECT_NE(board.report().find("0 errors"), std::string::npos) << board.report();
+        guest->type("q");
+        Guest::Result run = guest->finish(tag, 10000);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.screen.find(":/2000"), std::string::npos) << run.screen;
+    }
+}
+
+TEST_F(Uart, PanelctlInstructionsReachTheDisplay)
+{
+    dostest::SimulatedPeer display("lcdsim", guest->uartPort(2), {"--no-draw", "--state", "@DIR@/state"});
+    guest->start("panel", programCommand("panelctl", "/dev/ttyS2"));
+    ASSERT_TRUE(guest->waitForScreen("panel", "your choice: ", 30000)) << guest->screen("panel");
+    guest->type("c");
+    ASSERT_TRUE(display.waitForReceivedTail("\xFE\x01", 10000)) << display.receivedText();
+    guest->type("e");
+    ASSERT_TRUE(guest->waitForScreen("panel", "ESC for abort", 10000));
+    guest->type("Hi\x1b");
+    ASSERT_TRUE(display.waitForReceivedTail("Hi\x1b", 10000)) << display.receivedText();
+    guest->type("x");
+    Guest::Result run = guest->finish("panel", 10000);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(display.receivedText(), "\xFE\x01Hi\x1b");
+    EXPECT_EQ(harness::stateField(display.path("state"), "line0").substr(0, 3), "|Hi");
+}
+
+} // namespace
+} // namespace vmtest

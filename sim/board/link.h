@@ -6,9 +6,9 @@
 struct LinkRead {
     enum Outcome { bytes, nothing, closed, failed } outcome = nothing;
     size_t count = 0;
-    // The far end threw away what it had not read yet (a tcflush, or a line
-    // set up with TCSAFLUSH): a prompt the board sent may be gone.
-    bool farEndFlushed = false;
+    // The far end set its line up (changed its settings, as a program does
+    // when it opens the line) or threw away what it had not read yet.
+    bool farEndSetUp = false;
     int error = 0;
 };
 

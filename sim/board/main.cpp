@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/board/key_terminal.h"
 #include "sim/board/monitor.h"
 #include "sim/board/options.h"
 #include "sim/board/pty_link.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
         return fail(error);
 
     board::Monitor monitor(options.monitor);
-    LineServer server(*link, monitor, log, {options.quitAfterRun, options.stdinQuit, options.quiet});
+    KeyTerminal keys; // given back on every way out of main
+    LineServer server(*link, monitor, log, {options.quitAfterRun, options.stdinQuit, options.quiet, keys.take()});
     server.start();
 
     std::printf("board line: %s\n", link->farEnd().c_str());

@@ -52,11 +52,18 @@ std::string Monitor::greet()
     return settings_.banner + (settings_.loadPrompt ? "=" : "");
 }
 
-std::string Monitor::farEndFlushed()
+bool Monitor::loadUnderWay() const
 {
-    if (phase_ != Phase::awaitingLoad || !line_.empty())
-        return "";
-    note("the far end flushed its input");
+    return phase_ == Phase::loading || (phase_ == Phase::awaitingLoad && !line_.empty());
+}
+
+std::string Monitor::restart(const std::string& why)
+{
+    note(why + ": restart");
+    if (loadUnderWay())
+        note("load abandoned after " + counted(size_t(records_), "record", "records"));
+    line_.clear();
+    lineOverflow_ = false;
     return greet();
 }
 

@@ -41,9 +41,14 @@ public:
     // What the board sends in reply to one received byte (often nothing).
     std::string receive(unsigned char byte);
     std::string receive(std::string_view bytes);
-    // The far end threw away what it had not read yet. While no load has
-    // begun, the banner and "=" may be what went, so they go again.
-    std::string farEndFlushed();
+    // True from the first byte of a record until the load's end (or until
+    // something abandons it).
+    bool loadUnderWay() const;
+    // The board starts again, as a real one does when the far end sets the
+    // line up (DTR) or its reset button is pressed: a load in progress is
+    // given up, and the banner and "=" go out. `why` is told to a person
+    // watching.
+    std::string restart(const std::string& why);
 
     int runs() const { return runs_; }
     const MemoryImage& memory() const { return memory_; }

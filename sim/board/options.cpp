@@ -11,8 +11,10 @@ the serial line when there is no hardware. It makes its own pty pair and
 prints the line's path ("board line: /dev/pts/N") on standard output; what
 it receives and does is told on standard error.
 
-On the line: a banner and the prompt "=" at start, on each bare CR, and
-again when the far end flushes its input before a load has begun. Then
+On the line: a banner and the prompt "=" at start and on each bare CR. It
+restarts (banner and "=" again) when the far end sets the line up and then
+sends nothing, unless a load is coming in, and on the key r in its own
+terminal, its reset button. Then
 Intel HEX records (LF or CR LF line ends), each checked, bad ones reported
 at once ("bad record N (checksum)"), after the end-of-file record a summary
 ("loaded N bytes in M records, K errors") and the command prompt ":".

@@ -39,7 +39,16 @@ std::unique_ptr<PtyLink> PtyLink::open(std::string& error)
     std::unique_ptr<PtyLink> link(new PtyLink);
     if (!link->line_.open({"no pty", "no pty name"}, error))
         return nullptr;
-    // Packet mode: the master hears of it when the far end flushes its input.
+    // Packet mode: the master hears of it when the far end flushes its input
+    // and, with EXTPROC on the slave, whenever the far end sets the line.
+    // (EXTPROC only says that line editing happens elsewhere; in the raw
+    // mode serial programs use it changes nothing.) Set first, so that the
+    // board's own setting is not heard as the far end's.
+    termios tio;
+    if (tcgetattr(link->line_.slave(), &tio) == 0) {
+        tio.c_lflag |= EXTPROC;
+        tcsetattr(link->line_.slave(), TCSANOW, &tio);
+    }
     int on = 1;
     ioctl(link->line_.master(), TIOCPKT, &on);
     return link;
@@ -56,7 +65,7 @@ LinkRead PtyLink::read(unsigned char* buf, size_t size)
     if (r.outcome != LinkRead::bytes)
         return r;
     if (packet[0] != TIOCPKT_DATA) {
-        r.farEndFlushed = (packet[0] & TIOCPKT_FLUSHREAD) != 0;
+        r.farEndSetUp = (packet[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_IOCTL)) != 0;
         r.outcome = LinkRead::nothing;
         r.count = 0;
         return r;

@@ -9,6 +9,16 @@
 #include "sim/common/monotonic_clock.h"
 #include "sim/common/stop_signals.h"
 
+namespace {
+
+// A program sets its line up in a few steps (open, raw, speed, maybe a
+// flush): the board restarts once they are over, not once per step.
+constexpr long long setUpSettleUs = 50000;
+// A load that has been silent this long was given up by whoever sent it.
+constexpr long long loadGivenUpUs = 1000000;
+
+} // namespace
+
 LineServer::LineServer(Link& link, board::Monitor& monitor, sim::ByteLog& log, const ServeSettings& settings)
     : link_(link), monitor_(monitor), log_(log), settings_(settings)
 {
@@ -73,15 +83,57 @@ bool LineServer::readLink(int& status)
     }
     // The far end sets its line before it sends, so this is the moment to look.
     watchLineSettings();
-    if (r.farEndFlushed)
-        pending_ += monitor_.farEndFlushed();
     long long at = sim::monotonicUs();
+    if (r.farEndSetUp) {
+        setUpAtUs_ = at;
+        restartDueUs_ = at + setUpSettleUs;
+    }
+    if (r.count > 0)
+        lastByteAtUs_ = at;
     for (size_t i = 0; i < r.count; ++i) {
         log_.byte(at, buf[i]);
         pending_ += monitor_.receive(buf[i]);
     }
     tellNotes();
     return true;
+}
+
+void LineServer::restartIfSetUp()
+{
+    long long now = sim::monotonicUs();
+    if (restartDueUs_ < 0 || now < restartDueUs_)
+        return;
+    restartDueUs_ = -1;
+    if (lastByteAtUs_ >= setUpAtUs_)
+        return; // the far end went on at once: it had what it needed
+    if (monitor_.loadUnderWay() && now - lastByteAtUs_ < loadGivenUpUs)
+        return;
+    pending_ += monitor_.restart("the far end set the line up");
+    tellNotes();
+}
+
+void LineServer::readKeys(bool& ended)
+{
+    char buf[64];
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        ended = true;
+        return;
+    }
+    for (ssize_t i = 0; i < n && settings_.keys; ++i) {
+        if (buf[i] == 'r' || buf[i] == 'R') {
+            pending_ += monitor_.restart("reset key");
+            tellNotes();
+        }
+    }
+}
+
+int LineServer::pollTimeoutMs() const
+{
+    if (restartDueUs_ < 0)
+        return -1;
+    long long left = restartDueUs_ - sim::monotonicUs();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
 void LineServer::start()
@@ -94,7 +146,7 @@ void LineServer::start()
 
 int LineServer::run(const sigset_t& waitMask)
 {
-    bool watchStdin = settings_.stdinQuit;
+    bool watchStdin = settings_.stdinQuit || settings_.keys;
     while (!sim::stopRequested()) {
         if (!writePending())
             return 1;
@@ -107,7 +159,9 @@ int LineServer::run(const sigset_t& waitMask)
             {link_.fd(), short(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
             {STDIN_FILENO, POLLIN, 0},
         };
-        int rc = ppoll(fds, watchStdin ? 2 : 1, nullptr, &waitMask);
+        int timeoutMs = pollTimeoutMs();
+        timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        int rc = ppoll(fds, watchStdin ? 2 : 1, timeoutMs < 0 ? nullptr : &timeout, &waitMask);
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
@@ -120,13 +174,16 @@ int LineServer::run(const sigset_t& waitMask)
                 return status;
         }
         if (watchStdin && fds[1].revents) {
-            char buf[256];
-            ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            bool ended = false;
+            readKeys(ended);
+            if (ended && settings_.stdinQuit) {
                 tell("end of standard input, quitting");
                 return 0;
             }
+            if (ended)
+                watchStdin = false;
         }
+        restartIfSetUp();
     }
     tell("signal, quitting");
     return 0;

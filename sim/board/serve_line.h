@@ -10,6 +10,7 @@ struct ServeSettings {
     bool quitAfterRun = false;
     bool stdinQuit = false;
     bool quiet = false;
+    bool keys = false; // standard input is the board's own terminal: r resets
 };
 
 // The board's one loop: bytes from the link go to the monitor (and the log),
@@ -32,6 +33,12 @@ private:
     bool writePending();
     // False when the link has ended; `status` then holds the exit status.
     bool readLink(int& status);
+    // Keys from the board's own terminal: r is its reset button.
+    void readKeys(bool& ended);
+    // Once the far end's set-up has settled: the board restarts, unless the
+    // far end has sent since or a load is still coming in.
+    void restartIfSetUp();
+    int pollTimeoutMs() const;
 
     Link& link_;
     board::Monitor& monitor_;
@@ -39,4 +46,7 @@ private:
     ServeSettings settings_;
     std::string pending_;
     std::string lineSettings_;
+    long long setUpAtUs_ = 0;      // the far end's last set-up
+    long long restartDueUs_ = -1;  // when to act on it; -1: nothing to do
+    long long lastByteAtUs_ = -1;  // the last byte from the far end
 };

@@ -223,16 +223,30 @@ TEST(Monitor, TheLoadersAnswerToEveryColonComesToRest)
     EXPECT_EQ(confused.runs(), 0);
 }
 
-TEST(Monitor, AFlushAtTheFarEndRepeatsThePromptOnlyBeforeALoad)
+// A restart (the far end set the line up, the reset key) greets again from
+// any step; one that cuts a load short gives it up, and the next record
+// begins a new one.
+TEST(Monitor, ARestartGreetsAgainFromAnyStep)
 {
     Monitor m;
     m.start();
-    EXPECT_EQ(m.farEndFlushed(), banner + "=");
-    m.receive(":03200000010203D7\n");
-    EXPECT_EQ(m.farEndFlushed(), "");
-    // A bare CR mid-load gives up on it and greets again.
-    EXPECT_EQ(m.receive("\r"), banner + "=");
+    EXPECT_FALSE(m.loadUnderWay());
+    EXPECT_EQ(m.restart("test"), banner + "=");
+    m.receive(":0320");
+    EXPECT_TRUE(m.loadUnderWay()) << "a record's first bytes begin the load";
+    m.receive("0000010203D7\n");
+    EXPECT_TRUE(m.loadUnderWay());
+    EXPECT_EQ(m.restart("test"), banner + "=");
+    EXPECT_FALSE(m.loadUnderWay());
     EXPECT_EQ(m.receive(":00000001FF\n"), "loaded 0 bytes in 1 record, 0 errors\r\n:");
+    EXPECT_FALSE(m.loadUnderWay());
+    EXPECT_EQ(m.restart("test"), banner + "=");
+    m.receive(":00000001FF\n/2000\r");
+    EXPECT_EQ(m.runs(), 1);
+    EXPECT_EQ(m.restart("test"), banner + "=");
+    // A bare CR mid-load gives up on it and greets again.
+    m.receive(":03200000010203D7\n");
+    EXPECT_EQ(m.receive("\r"), banner + "=");
 }
 
 } // namespace

@@ -15,8 +15,8 @@ std::vector<std::string> boardArgs(const TempDir& files, const std::vector<std::
 
 } // namespace
 
-BoardProcess::BoardProcess(const std::vector<std::string>& options)
-    : board_("boardsim", boardArgs(files_, options), files_.path() + "/link")
+BoardProcess::BoardProcess(const std::vector<std::string>& options, int keys)
+    : board_("boardsim", boardArgs(files_, options), files_.path() + "/link", keys)
 {
 }
 

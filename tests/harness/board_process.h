@@ -1,4 +1,5 @@
 #pragma once
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace harness {
 // received comes from its byte log, what it did from its standard error.
 class BoardProcess {
 public:
-    explicit BoardProcess(const std::vector<std::string>& options = {});
+    // `keys`: its standard input (-1: /dev/null), a console to type its keys on.
+    explicit BoardProcess(const std::vector<std::string>& options = {}, int keys = -1);
 
     // The line's end for the program under test (its COM1).
     const std::string& linePath() const { return board_.linePath(); }
@@ -24,6 +26,12 @@ public:
     // The board's account on standard error so far; waits for `text` in it.
     const std::string& report() { return board_.errors(); }
     bool waitForReport(const std::string& text, int timeoutMs = 3000) { return board_.waitForErrors(text, timeoutMs); }
+    // Ends it with SIGTERM; its exit status.
+    int stop()
+    {
+        board_.signal(SIGTERM);
+        return board_.wait();
+    }
 
 private:
     TempDir files_;

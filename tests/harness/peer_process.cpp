@@ -21,8 +21,9 @@ std::vector<std::string> commandOf(const std::string& name, const std::vector<st
 
 } // namespace
 
-PeerProcess::PeerProcess(const std::string& name, const std::vector<std::string>& args, const std::string& linkFile)
-    : Process(commandOf(name, args), {}, -1, -1)
+PeerProcess::PeerProcess(
+    const std::string& name, const std::vector<std::string>& args, const std::string& linkFile, int in)
+    : Process(commandOf(name, args), {}, in, -1)
 {
     // The link file appears whole (it is renamed into place).
     long long end = monotonicUs() + 5000000;

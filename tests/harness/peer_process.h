@@ -13,7 +13,9 @@ class PeerProcess : public Process {
 public:
     // Waits until `linkFile` names the line; "" for a peer that connects
     // to its line itself (--tcp).
-    PeerProcess(const std::string& name, const std::vector<std::string>& args, const std::string& linkFile);
+    // `in`: its standard input (-1: /dev/null), a console for its keys.
+    PeerProcess(const std::string& name, const std::vector<std::string>& args, const std::string& linkFile,
+        int in = -1);
     ~PeerProcess();
 
     // The line's end for the program under test (its COM1).

@@ -2,10 +2,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/linux/clock.h"
 #include "platform/linux/com_devices.h"
 #include "platform/linux/line_transport.h"
 #include "platform/linux/signals.h"
@@ -66,7 +68,15 @@ public:
     int pollFd() const override { return fd_; }
     bool reportsOutputQueue() const override { return !noOutqReport_; }
 
-    // Open, lock, raw: the order matters, see below.
+    // Open, no echo, lock, flush: the order matters. Until the device is
+    // first set up after boot or plug-in, the kernel gives it cooked
+    // settings with echo, and whatever the far end sends from the moment
+    // the open starts the receiver is echoed back to it. No open flag
+    // avoids that, and nothing can be set before there is a descriptor, so
+    // the echo goes off first of all; only the line discipline's part, so
+    // that a line another program holds keeps its framing. Once the line
+    // is ours, both queues go: what came before the set-up is not the far
+    // end's answer to anything, and echoes not yet sent never leave.
     void open() override
     {
         if (fd_ >= 0)
@@ -75,23 +85,25 @@ public:
         int fd = ::open(com_.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             comFailed(com_, "cannot open", errno);
-        ttyLock(com_, fd);
-        // Raw at once, so the line discipline never echoes the far end's bytes
-        // back before the line is set up.
         termios tio;
-        if (tcgetattr(fd, &tio) == 0) {
-            speed_t speed = cfgetospeed(&tio);
-            cfmakeraw(&tio);
+        bool terminal = tcgetattr(fd, &tio) == 0;
+        if (terminal) {
+            tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+            tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+            tio.c_oflag &= ~OPOST;
             tio.c_cflag |= CLOCAL | CREAD;
             tio.c_cflag &= ~CRTSCTS;
             tio.c_cc[VMIN] = 1;
             tio.c_cc[VTIME] = 0;
-            cfsetispeed(&tio, speed);
-            cfsetospeed(&tio, speed);
             tcsetattr(fd, TCSANOW, &tio);
         } else if (errno != ENOTTY) {
-            comFailed(com_, "cannot set up", errno);
+            int err = errno;
+            close(fd);
+            comFailed(com_, "cannot set up", err);
         }
+        ttyLock(com_, fd);
+        if (terminal)
+            tcflush(fd, TCIOFLUSH);
         fd_ = fd;
     }
 
@@ -179,18 +191,42 @@ public:
         }
     }
 
-    // What the device itself says of its output queue and shift register.
+    // What the device itself says of its output queue and shift register,
+    // believed only within a bound of the line's own time: a device whose
+    // report still says "busy" long after its bytes must have left the
+    // line (an adapter that never reports its transmitter empty) would
+    // otherwise hold the program for ever.
     bool outputDrained() override
     {
         int value = 0;
-        if (deviceReport(TIOCOUTQ, noOutqReport_, value) && value > 0)
+        if (deviceReport(TIOCOUTQ, noOutqReport_, value) && value > 0 && believed(noOutqReport_, "TIOCOUTQ"))
             return false;
-        if (deviceReport(TIOCSERGETLSR, noLsrReport_, value) && !(value & TIOCSER_TEMT))
+        if (deviceReport(TIOCSERGETLSR, noLsrReport_, value) && !(value & TIOCSER_TEMT)
+            && believed(noLsrReport_, "TIOCSERGETLSR"))
             return false;
         return true;
     }
 
 private:
+    // How long past the line's own end of the last byte a device may still
+    // say "busy"; a real UART or adapter is done within milliseconds.
+    static constexpr long long reportBoundNs = 400 * 1000000LL;
+
+    // A "busy" report stands while the line's own time has not run out by
+    // more than the bound. Past that, the report is dropped for good
+    // (`dropped` set) and the user told once, naming the device.
+    bool believed(bool& dropped, const char* report)
+    {
+        if (nowNs() < com_.lineBusyUntilNs + reportBoundNs)
+            return true;
+        dropped = true;
+        fprintf(stderr,
+            "COM%d (%s): warning: the device never reports its output as sent (%s); "
+            "timing the line by its speed alone\n",
+            com_.number, com_.path, report);
+        return false;
+    }
+
     // Asks the device for one of its own reports; false (and never again)
     // when it has no such report.
     bool deviceReport(unsigned long request, bool& unsupported, int& value)

@@ -30,6 +30,8 @@ const Wait waits[] = {
     {"hexsend, the board's prompt", "hexsend-9600", {}, [](Setup& s) { ASSERT_TRUE(s.console.waitFor("Anzahl")); }},
     {"hexsend, the terminal step", "hexsend-9600", {},
         [](Setup& s) {
+            // The line drops what came before it was set up.
+            ASSERT_TRUE(s.console.waitFor("Anzahl der Ports: 1\n\n\n"));
             s.line.send("=");
             ASSERT_TRUE(s.line.waitForBytes(3));
             s.line.send(":");

@@ -69,7 +69,11 @@ TEST_F(UsbAdapter, HexsendLoadsTheWholeFile)
         Guest::Result run = guest->finish(tag, 10000);
         ASSERT_TRUE(run.ended) << guest->screen(tag);
         EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(run.errors.empty()) << run.errors[0];
+        // This adapter never reports its transmitter empty: the user hears
+        // of it once, and the line is timed by its speed.
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0], "COM1 (/dev/ttyUSB0): warning: the device never reports its output as sent "
+                                 "(TIOCSERGETLSR); timing the line by its speed alone");
     }
 }
 

@@ -6,7 +6,9 @@
 //   bench_hexsend [--bytes N] [--rounds N] [--bin DIR]
 #include <algorithm>
 #include <limits.h>
+#include <map>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -14,7 +16,10 @@
 #include <vector>
 
 #include "bench/far_end.h"
+#include "bench/syscall_count.h"
+#include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
+#include "tests/harness/read_text.h"
 #include "tests/harness/temp_dir.h"
 
 using harness::monotonicUs;
@@ -42,6 +47,9 @@ struct Figures {
     double medianReplyMs = -1;
     double p99ReplyMs = -1;
     double worstReplyMs = -1;
+    double syscallsPerByte = -1;
+    std::string syscallMix; // the calls per byte by name
+    std::string countedBy;
 };
 
 // Intel HEX records of 16 data bytes, LF line ends, about `bytes` long.
@@ -186,6 +194,65 @@ Figures benchEchoPeer(const std::string& self, const Options& o)
     return f;
 }
 
+std::string mixOf(const std::map<std::string, long>& calls, size_t bytes)
+{
+    std::vector<std::pair<long, std::string>> sorted;
+    for (auto& [name, count] : calls)
+        sorted.push_back({count, name});
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string text;
+    char part[64];
+    for (auto& [count, name] : sorted) {
+        if (count * 100 < (long)bytes) // under one call in a hundred bytes
+            continue;
+        snprintf(part, sizeof part, "%s%s %.2f", text.empty() ? "" : ", ", name.c_str(), (double)count / bytes);
+        text += part;
+    }
+    return text;
+}
+
+// Calls per file byte from the first byte on the line to the last: what
+// the transfer costs once under way, its start (opening and reading the
+// file) left out.
+void countWhileSending(FarEnd& end, Process& child, size_t bytes, Figures& f)
+{
+    if (!end.pumpUntil([&] { return !end.received.empty(); }, 5000))
+        return;
+    SyscallCount count(child.pid());
+    size_t from = end.received.size();
+    if (!count.counting())
+        return;
+    bool sent = end.pumpUntil([&] { return end.received.size() >= bytes; }, (int)bytes * 40 + 5000);
+    size_t counted = end.received.size() - from;
+    if (!count.stop() || !sent || counted == 0)
+        return;
+    f.syscallsPerByte = (double)count.total() / counted;
+    f.syscallMix = mixOf(count.calls(), counted);
+    f.countedBy = count.method();
+}
+
+// In a run of its own, in case the counting slows the program.
+void countHexsendCalls(const Options& o, const std::string& dir, const std::string& file, Figures& f)
+{
+    FarEnd end;
+    Process child({o.bin + "/hexsend-9600"}, {{"COM1", end.line.path()}, {"DRIVE_D", dir}}, end.console.slave(),
+        end.console.slave());
+    if (!end.pumpUntil([&] { return end.screen.find("Anzahl der Ports: 1") != std::string::npos; }, 5000))
+        return;
+    end.pump(200);
+    end.line.send("=");
+    countWhileSending(end, child, file.size(), f);
+}
+
+// ascii-xfr ends after the file: its last calls (closing, exit) count too.
+void countAsciiXfrCalls(const std::string& program, const std::string& path, size_t lineBytes, Figures& f)
+{
+    FarEnd end;
+    Process child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),
+        errorsTo(end.console.slave()));
+    countWhileSending(end, child, lineBytes, f);
+}
+
 std::string findOnPath(const char* name)
 {
     const char* path = getenv("PATH");
@@ -204,7 +271,7 @@ std::string findOnPath(const char* name)
 
 // ascii-xfr writes to its standard output, which here is the line; it turns
 // each LF into CR LF, so the line carries one byte more per line.
-Figures benchAsciiXfr(const std::string& dir)
+Figures benchAsciiXfr(const std::string& dir, const std::string& countedFile)
 {
     Figures f;
     std::string program = findOnPath("ascii-xfr");
@@ -230,6 +297,9 @@ Figures benchAsciiXfr(const std::string& dir)
     f.lineBytes = end.received.size();
     f.perByteMs = perByteMs(end, 0);
     f.cpuSending = child.cpuSeconds() / (wall / 1e6);
+    std::string counted = harness::readText(countedFile);
+    size_t lines = std::count(counted.begin(), counted.end(), '\n');
+    countAsciiXfrCalls(program, countedFile, counted.size() + lines, f); // CR LF for each LF
     return f;
 }
 
@@ -292,7 +362,11 @@ int main(int argc, char** argv)
         harness::TempDir dir;
         dir.write("file.hex", file);
         h = benchHexsend(o, dir.path(), file);
-        x = benchAsciiXfr(dir.path());
+        harness::TempDir small;
+        std::string counted = hexFile(512);
+        small.write("file.hex", counted);
+        countHexsendCalls(o, small.path(), counted, h);
+        x = benchAsciiXfr(dir.path(), small.path() + "/file.hex");
         e = benchEchoPeer(o.self, o);
     }
 
@@ -306,6 +380,8 @@ int main(int argc, char** argv)
         cell(x.perByteMs / byteTargetMs, "%.4f", x.ran), "n/a", "0.95 .. 1.05");
     row("CPU / wall, sending", cell(h.cpuSending * 100, "%.3f %%", h.ran), cell(x.cpuSending * 100, "%.3f %%", x.ran),
         "n/a", "< 2 %");
+    row("syscalls per byte, sending", cell(h.syscallsPerByte, "%.3f"), cell(x.syscallsPerByte, "%.3f"), "n/a",
+        "<= 3");
     row("CPU / wall, silent wait for the prompt (3 s)", cell(h.cpuPromptWait * 100, "%.3f %%", h.ran), "n/a", "n/a",
         "< 2 %");
     row("CPU / wall, silent terminal step (1 s)", cell(h.cpuTerminalWait * 100, "%.3f %%", h.ran), "n/a", "n/a",
@@ -325,6 +401,11 @@ int main(int argc, char** argv)
         cell(e.worstReplyMs, "%.3f", e.ran).c_str());
     printf("(bare pty echo: a peer that sleeps in poll, shows each byte on its terminal and answers a ':'\n"
            " at once, so its latency is the ptys' and the machine's own)\n");
+    printf("syscalls per byte on the line by name (a %zu-byte file, from its first byte on the line to its\n"
+           "last, counted by %s), hexsend-9600: %s\n", hexFile(512).size(),
+        h.countedBy.empty() ? "nothing: neither tracefs nor strace" : h.countedBy.c_str(),
+        h.syscallMix.empty() ? "n/a" : h.syscallMix.c_str());
+    printf("  ascii-xfr: %s\n", x.syscallMix.empty() ? "n/a" : x.syscallMix.c_str());
     if (!h.note.empty())
         printf("hexsend-9600: %s\n", h.note.c_str());
     if (!x.note.empty())

@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev           # benchmarks
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer
+  strace                     # the benchmarks count system calls with it where the kernel tracer cannot
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)

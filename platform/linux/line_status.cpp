@@ -61,12 +61,12 @@ PortState& stateOf(const ComDevice& com)
     return states[com.number - 1];
 }
 
-// How long a poll's "nothing has come" stands: a quarter of a character
-// time. A byte is then seen at most that much later than it could be, long
-// before the next one could follow it.
+// How long a poll's "nothing has come" stands: half a character time. A
+// byte is then seen at most that much later than it could be, before the
+// next one could have followed it.
 long long quietStandsNs(const ComDevice& com)
 {
-    return characterTimeNs(com.line) / 4;
+    return characterTimeNs(com.line) / 2;
 }
 
 bool inputWaiting(ComDevice& com, PortState& st)

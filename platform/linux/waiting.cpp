@@ -40,6 +40,45 @@ int deadlineTimer()
     return fd;
 }
 
+// The timer's expiry still reaches the process late by the time the kernel
+// takes to wake it (tens of microseconds on a virtual machine). So it is
+// aimed early by what that took in most recent waits (the 4th least of the
+// last 16), and a wake-up that still comes before the deadline waits out
+// the rest on the clock: a few microseconds of CPU now and then.
+class WakeLateness {
+public:
+    long long marginNs() const
+    {
+        long long sorted[samples];
+        int n = count_ < samples ? count_ : samples;
+        for (int i = 0; i < n; i++)
+            sorted[i] = late_[i];
+        for (int i = 1; i < n; i++)
+            for (int j = i; j > 0 && sorted[j] < sorted[j - 1]; j--) {
+                long long t = sorted[j];
+                sorted[j] = sorted[j - 1];
+                sorted[j - 1] = t;
+            }
+        return n == 0 ? 0 : sorted[n < 4 ? 0 : 3];
+    }
+    void add(long long lateNs)
+    {
+        if (lateNs < 0)
+            lateNs = 0;
+        if (lateNs > maxMarginNs)
+            lateNs = maxMarginNs;
+        late_[count_++ % samples] = lateNs;
+    }
+
+private:
+    static const int samples = 16;
+    static constexpr long long maxMarginNs = 200 * 1000;
+    long long late_[samples] = {};
+    int count_ = 0;
+};
+
+WakeLateness wakeLateness;
+
 bool armTimer(int fd, long long deadlineNs)
 {
     itimerspec at = {};
@@ -73,11 +112,14 @@ void waitForEvent(long long deadlineNs)
         deadlineNs = decision;
     timespec timeout, *timeoutPointer = 0;
     int timer = deadlineTimer();
+    int timerSlot = -1;
+    long long aimNs = deadlineNs;
     if (deadlineNs >= 0) {
         long long left = deadlineNs - nowNs();
         if (left < 0)
             left = 0;
-        if (left >= ownTimerFromNs && armTimer(timer, deadlineNs)) {
+        if (left >= ownTimerFromNs && armTimer(timer, aimNs = deadlineNs - wakeLateness.marginNs())) {
+            timerSlot = n;
             fds[n++] = {timer, POLLIN, 0};
         } else {
             timeout.tv_sec = left / 1000000000LL;
@@ -90,6 +132,11 @@ void waitForEvent(long long deadlineNs)
     if (ready < 0) {
         handlePendingSignal();
         return;
+    }
+    if (timerSlot >= 0 && fds[timerSlot].revents) {
+        wakeLateness.add(nowNs() - aimNs);
+        while (nowNs() < deadlineNs) {
+        }
     }
     for (int i = 0; i < n; i++) {
         if (!devices[i])

@@ -6,7 +6,8 @@
 #
 #   demo/hexsend-demo.sh [--auto] [--build-dir DIR]
 #
-# Builds hexsend-9600 and boardsim first when they are not built yet.
+# Builds hexsend-9600, boardsim and between_lines (which puts the board's
+# account between the loader's lines) first when they are not built yet.
 # --auto (also taken when standard input is not a terminal): the demo
 # presses the key itself once the loader has answered the board, and exits
 # 0 when the whole run went through. For CI and for a first look.
@@ -32,13 +33,13 @@ sample="$root/sim/board/samples/hello2000.hex"
 
 say() { printf '%s\n' "$*" >&2; }
 
-if [ ! -x "$bin/hexsend-9600" ] || [ ! -x "$bin/boardsim" ]; then
-  say "demo: building hexsend-9600 and boardsim in $build"
+if [ ! -x "$bin/hexsend-9600" ] || [ ! -x "$bin/boardsim" ] || [ ! -x "$bin/between_lines" ]; then
+  say "demo: building hexsend-9600, boardsim and between_lines in $build"
   if [ ! -f "$build/CMakeCache.txt" ]; then
     "$root/scripts/install-deps.sh" || say "demo: not all packages are installed; trying to build anyway"
     cmake -S "$root" -B "$build" >/dev/null
   fi
-  cmake --build "$build" -j"$(nproc)" --target hexsend-9600 boardsim >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target hexsend-9600 boardsim between_lines >/dev/null
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hexsend-demo.XXXXXX")
@@ -55,12 +56,15 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# The board's own account ("board: ...") goes to this terminal's standard
-# error, indented (and in colour on a terminal), between the loader's lines.
-if [ -t 2 ]; then on=$'    \e[36m' off=$'\e[0m'; else on='    ' off=''; fi
+# The board's own account ("board: ...") is shown indented (and in colour
+# on a terminal) between the loader's lines, never inside one: the loader
+# runs under between_lines, which takes the account from descriptor 3.
+if [ -t 1 ]; then on=$'    \e[36m' off=$'\e[0m'; else on='    ' off=''; fi
 cp "$sample" "$work/file.hex"
+mkfifo "$work/notes"
+exec 3<>"$work/notes" # read and write: opening it waits for no one
 "$bin/boardsim" --link "$work/link" --log "$work/board.log" >/dev/null \
-  2> >(while IFS= read -r text; do printf '%s%s%s\n' "$on" "$text" "$off"; done >&2) &
+  2> >(while IFS= read -r text; do printf '%s%s%s\n' "$on" "$text" "$off"; done >&3) &
 board_pid=$!
 
 for _ in $(seq 100); do
@@ -83,7 +87,7 @@ board_got_reply() {
 if [ "$auto" -eq 0 ]; then
   say "demo: press a key to end once the board has run the program"
   status=0
-  "$bin/hexsend-9600" || status=$?
+  "$bin/between_lines" 3 "$bin/hexsend-9600" || status=$?
   printf '\n' >&2
   [ "$status" -eq 0 ] || { say "demo: hexsend-9600 ended with status $status"; exit "$status"; }
   exit 0
@@ -105,7 +109,7 @@ press_key_after_reply() {
 }
 
 status=0
-press_key_after_reply | timeout 90 "$bin/hexsend-9600" || status=$?
+press_key_after_reply | timeout 90 "$bin/between_lines" 3 "$bin/hexsend-9600" || status=$?
 printf '\n' >&2
 if [ "$status" -ne 0 ]; then
   say "demo: hexsend-9600 ended with status $status"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# panelctl and the simulated display side by side in one terminal: the display
-# on the left, panelctl on the right, its COM1 on the display's pty. Pick menu
-# entries or type text on the right and watch the display change.
+# panelctl and the simulated display in one terminal: the display above,
+# panelctl below, its COM1 on the display's pty. Pick menu entries or type
+# text below and watch the display change.
 #
-#   demo/panelctl-demo.sh                  # 16x2 display
-#   demo/panelctl-demo.sh --size 20x4
+#   demo/panelctl-demo.sh                  # 16x2 display: 80x24 is enough
+#   demo/panelctl-demo.sh --size 20x4      # needs 26 rows
 #   demo/panelctl-demo.sh --capture FILE   # no terminal needed: types e, Hello,
 #                                          # Esc and writes what both panes show
+#   --terminal COLSxROWS                   # with --capture: the terminal's size
 #
+# A terminal too small for the display says the size it needs and stops.
 # x in panelctl ends the demo; so do Ctrl-C in either pane and Ctrl-B d.
 # BUILD_DIR chooses the build directory (default: build).
 set -euo pipefail
@@ -15,14 +17,44 @@ cd "$(dirname "$0")/.."
 
 size=16x2
 capture=
+terminal=80x24
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=${2:?--size needs a value such as 20x4}; shift 2 ;;
     --capture) capture=${2:?--capture needs a file}; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --terminal) terminal=${2:?--terminal needs a value such as 80x24}; shift 2 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "panelctl-demo: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
+
+[[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "panelctl-demo: --size is COLSxROWS, such as 20x4" >&2; exit 2; }
+display_cols=${BASH_REMATCH[1]} display_rows=${BASH_REMATCH[2]}
+[[ $terminal =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "panelctl-demo: --terminal is COLSxROWS, such as 80x24" >&2; exit 2; }
+
+# The display's pane must hold every line lcdsim draws without wrapping (a
+# wrapped line scrolls the pane on every redraw): its line path, the frame,
+# and its status line, up to "20x4  bytes: 99999  address: 0x67  (display
+# off)". panelctl's pane below needs its menu, 13 lines, and its widest
+# line, 36 columns. One row each for the border and tmux's status line.
+pane_cols=$(( display_cols + 2 > 52 ? display_cols + 2 : 52 ))
+display_pane_rows=$(( display_rows + 4 ))
+panel_pane_rows=15
+need_cols=$pane_cols
+need_rows=$(( display_pane_rows + 1 + panel_pane_rows + 1 ))
+if [ -z "$capture" ]; then
+  if ! size_now=$(stty size </dev/tty 2>/dev/null); then
+    echo "panelctl-demo: needs a terminal (or --capture FILE)" >&2
+    exit 1
+  fi
+  terminal="${size_now#* }x${size_now% *}"
+fi
+cols=${terminal%x*} rows=${terminal#*x}
+if [ "$cols" -lt "$need_cols" ] || [ "$rows" -lt "$need_rows" ]; then
+  echo "panelctl-demo: a ${size} display needs a terminal of at least ${need_cols}x${need_rows}" \
+    "(columns x rows); this one is ${cols}x${rows}. Make it larger and start again." >&2
+  exit 1
+fi
 
 if ! command -v tmux >/dev/null; then
   echo "panelctl-demo: needs tmux for its two panes (Debian: apt-get install tmux)" >&2
@@ -77,15 +109,16 @@ fi
 EOF
 chmod +x "$work/display.sh" "$work/panel.sh"
 
-# Width and height for a detached run (the picture); an attached client
-# resizes the window to its terminal.
-demo_tmux new-session -d -s demo -x 110 -y 42 "$work/display.sh"
+# The terminal's size from the start; the display's pane keeps its height
+# when the terminal is resized, panelctl's takes the rest.
+demo_tmux new-session -d -s demo -x "$cols" -y "$rows" "$work/display.sh"
 # Either program's end, however it comes, ends the demo.
 demo_tmux set-hook -g pane-exited kill-server
 demo_tmux set-option -t demo status-left ' panelctl demo ' >/dev/null
 demo_tmux set-option -t demo status-left-length 20 >/dev/null
 demo_tmux set-option -t demo status-right ' x in panelctl ends it ' >/dev/null
-demo_tmux split-window -h -t demo -l 70 "$work/panel.sh"
+demo_tmux split-window -v -t demo -l $(( rows - 1 - display_pane_rows - 1 )) "$work/panel.sh"
+demo_tmux set-hook -g client-resized "resize-pane -t demo:0.0 -y $display_pane_rows"
 
 if [ -z "$capture" ]; then
   demo_tmux select-pane -t demo:0.1
@@ -113,22 +146,12 @@ demo_tmux send-keys -t demo:0.1 -l Hello
 demo_tmux send-keys -t demo:0.1 Escape
 pane_shows 0 'Hello'
 sleep 0.3
+# One above the other, as on the screen, the line between them drawn, each
+# pane's trailing blank lines left out.
 width=$(demo_tmux display-message -p -t demo:0.0 '#{pane_width}')
-demo_tmux capture-pane -p -t demo:0.0 >"$work/left"
-demo_tmux capture-pane -p -t demo:0.1 >"$work/right"
-# Side by side, cut after the last line either pane wrote; widths counted
-# in characters, as the display's frame is drawn with box characters.
-export LC_ALL=C.UTF-8
-mapfile -t left <"$work/left"
-mapfile -t right <"$work/right"
-rows=$(( ${#left[@]} > ${#right[@]} ? ${#left[@]} : ${#right[@]} ))
-last=0
-for ((i = 0; i < rows; i++)); do
-  [ -n "${left[i]:-}${right[i]:-}" ] && last=$((i + 1))
-done
-for ((i = 0; i < last; i++)); do
-  l=${left[i]:-}
-  line=$(printf '%s%*s| %s' "$l" $((width - ${#l})) '' "${right[i]:-}")
-  printf '%s\n' "${line%"${line##*[! ]}"}"
-done >"$capture"
+{
+  demo_tmux capture-pane -p -t demo:0.0 | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  printf '%*s\n' "$width" '' | tr ' ' '-'
+  demo_tmux capture-pane -p -t demo:0.1 | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+} | sed 's/[[:space:]]*$//' >"$capture"
 echo "panelctl-demo: wrote $capture"

@@ -1,5 +1,6 @@
 #include "platform/linux/uucp_lock.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -8,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -66,6 +68,45 @@ bool alive(long pid)
     return pid > 0 && pid != getpid() && (kill((pid_t)pid, 0) == 0 || errno == EPERM);
 }
 
+// Whether process `pid` has `device` open; true when that cannot be seen
+// (another user's process).
+bool holdsDevice(long pid, const char* device)
+{
+    char real[PATH_MAX], fdDir[64];
+    if (!realpath(device, real))
+        return true;
+    snprintf(fdDir, sizeof fdDir, "/proc/%ld/fd", pid);
+    DIR* dir = opendir(fdDir);
+    if (!dir)
+        return true;
+    bool holds = false;
+    while (dirent* entry = readdir(dir)) {
+        char link[PATH_MAX], target[PATH_MAX];
+        snprintf(link, sizeof link, "%s/%s", fdDir, entry->d_name);
+        ssize_t n = readlink(link, target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = 0;
+            holds = holds || strcmp(target, real) == 0;
+        }
+    }
+    closedir(dir);
+    return holds;
+}
+
+// A lock is held while its process lives; one whose number now belongs to
+// a process that has not had the device open for a while (the owner died,
+// the number went to someone else) is as stale as one whose process is
+// gone. The while covers a tool that makes its lock first and opens after.
+bool stillHeld(const char* lock, long owner, const char* device)
+{
+    if (!alive(owner))
+        return false;
+    struct stat st;
+    if (stat(lock, &st) != 0 || time(0) - st.st_mtime < 3)
+        return true;
+    return holdsDevice(owner, device);
+}
+
 // Made under a name of our own and linked into place: the lock appears
 // whole or not at all, and of two programs only one can link it.
 bool create(const char* path, int& err)
@@ -120,7 +161,7 @@ void uucpLock(const ComDevice& com)
             return;
         }
         long owner = ownerOf(path);
-        if (alive(owner)) {
+        if (stillHeld(path, owner, com.path)) {
             std::string what = "in use by another program (process " + std::to_string(owner) + ", lock file " +
                                path + ")";
             comFailed(com, what.c_str(), 0);

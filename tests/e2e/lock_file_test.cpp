@@ -8,6 +8,7 @@
 #include <functional>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tests/e2e/reliability_support.h"
@@ -118,38 +119,56 @@ TEST(LockFile, OurProgramHoldsTheLineAndMinicomIsRefused)
 }
 
 // A lock file whose process has gone (a tool that crashed) is stale: the
-// program takes it over, and removes it when it ends.
+// program takes it over, and removes it when it ends. So is one whose
+// number went to a process that has not had the line open for a while.
 TEST(LockFile, AStaleLockIsTakenOver)
 {
     pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     waitpid(gone, nullptr, 0);
-    for (const char* format : {"%10d\n", "binary"}) {
-        SCOPED_TRACE(format);
+    pid_t other = fork(); // lives, but never opens the line
+    if (other == 0) {
+        pause();
+        _exit(0);
+    }
+    const struct {
+        const char* what;
+        pid_t owner;
+        bool binary;
+        int ageSeconds;
+    } cases[] = {
+        {"a process that has gone", gone, false, 0},
+        {"the same, its number written as older tools do", gone, true, 0},
+        {"a number another process now has", other, false, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         reliability::Setup s;
         const std::string lock = lockFileOf(s.line.path());
         int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         char text[16];
-        int length = snprintf(text, sizeof text, "%10d\n", (int)gone);
-        if (std::string(format) == "binary")
-            ASSERT_EQ(write(fd, &gone, sizeof gone), (ssize_t)sizeof gone);
+        int length = snprintf(text, sizeof text, "%10d\n", (int)c.owner);
+        if (c.binary)
+            ASSERT_EQ(write(fd, &c.owner, sizeof c.owner), (ssize_t)sizeof c.owner);
         else
             ASSERT_EQ(write(fd, text, length), length);
         close(fd);
+        if (c.ageSeconds) {
+            timespec times[2] = {{time(nullptr) - c.ageSeconds, 0}, {time(nullptr) - c.ageSeconds, 0}};
+            utimensat(AT_FDCWD, lock.c_str(), times, 0);
+        }
         s.start("panelctl");
-        ASSERT_TRUE(s.console.waitFor("your choice: "));
-        EXPECT_EQ(readText(lock), std::string(text, length).replace(0, 10, ([&] {
-            char own[16];
-            snprintf(own, sizeof own, "%10d", (int)s.run->pid());
-            return std::string(own);
-        })()));
+        ASSERT_TRUE(s.console.waitFor("your choice: ")) << s.run->errors();
+        EXPECT_EQ(lockOwner(s.line.path()), s.run->pid());
         s.console.type("x");
         EXPECT_EQ(s.run->wait(), 0);
         EXPECT_EQ(s.run->errors(), "");
         EXPECT_FALSE(exists(lock));
     }
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
 }
 
 // However the program ends, its lock file goes with it.

@@ -1,6 +1,8 @@
 #include "tests/harness/lock_file.h"
 
+#include <dirent.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "tests/harness/read_text.h"
 
@@ -18,6 +20,19 @@ std::string lockFileOf(const std::string& device)
 pid_t lockOwner(const std::string& device)
 {
     return (pid_t)atol(readText(lockFileOf(device)).c_str());
+}
+
+void removeLockFilesOf(pid_t pid)
+{
+    DIR* dir = opendir("/var/lock");
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string path = std::string("/var/lock/") + entry->d_name;
+        if (std::string(entry->d_name).rfind("LCK..", 0) == 0 && atol(readText(path).c_str()) == pid)
+            unlink(path.c_str());
+    }
+    closedir(dir);
 }
 
 std::string heldByMessage(const std::string& device, pid_t owner)

@@ -11,6 +11,11 @@ std::string lockFileOf(const std::string& device);
 // The process id the lock file names; 0 when there is none.
 pid_t lockOwner(const std::string& device);
 
+// Removes the lock files that name `pid`: a program killed outright (a
+// test's cleanup, SIGKILL) cannot remove its own, and a stale lock whose
+// number a new process happens to get would look held.
+void removeLockFilesOf(pid_t pid);
+
 // What a program on the line says when another holds the line's lock file.
 std::string heldByMessage(const std::string& device, pid_t owner);
 

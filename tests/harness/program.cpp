@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/harness/lock_file.h"
 #include "tests/harness/proc_info.h"
 
 namespace harness {
@@ -72,6 +73,7 @@ Process::~Process()
     if (running()) {
         kill(pid_, SIGKILL);
         waitpid(pid_, 0, 0);
+        removeLockFilesOf(pid_);
     }
     if (errFd_ >= 0)
         close(errFd_);
@@ -87,6 +89,8 @@ bool Process::running()
         return true;
     endedUs_ = monotonicUs();
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        removeLockFilesOf(pid_);
     cpuAtEnd_ = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return false;
 }
@@ -98,6 +102,7 @@ int Process::wait(int timeoutMs)
         if (monotonicUs() >= end) {
             kill(pid_, SIGKILL);
             waitpid(pid_, 0, 0);
+            removeLockFilesOf(pid_);
             status_ = -1;
             break;
         }

@@ -25,9 +25,13 @@ public:
     {
         talker_ = std::thread([this] {
             const std::string text = "board busy, sending its log\r\n";
-            for (size_t i = 0; !stop_; i++) {
-                line_.send(text.substr(i % text.size(), 1));
-                usleep(1000);
+            try {
+                for (size_t i = 0; !stop_; i++) {
+                    line_.send(text.substr(i % text.size(), 1));
+                    usleep(1000);
+                }
+            } catch (const std::exception&) {
+                // the guest went away: the test's own checks tell
             }
         });
     }

@@ -7,8 +7,10 @@ packages=(
   libgtest-dev libgmock-dev  # tests
   libbenchmark-dev           # benchmarks
   tmux                       # the display demo's two panes
-  minicom                    # ascii-xfr, the benchmark's reference transfer
+  minicom                    # ascii-xfr, the benchmark's reference transfer; the lock file tests
   strace                     # the benchmarks count system calls with it where the kernel tracer cannot
+  dpkg-dev                   # the .deb's dependencies (dpkg-shlibdeps)
+  man-db groff-base          # the manual pages, rendered and checked
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)

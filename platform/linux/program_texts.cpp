@@ -9,7 +9,9 @@ namespace {
 const char* const settings =
     "Settings (environment):\n"
     "  COM1 .. COM4  what stands for that serial port: a device such as\n"
-    "                /dev/ttyUSB0 or /dev/serial/by-id/..., a pty;\n"
+    "                /dev/ttyUSB0 or /dev/serial/by-id/..., a pty, or a\n"
+    "                port on the network, tcp://HOST:PORT (raw bytes) or\n"
+    "                rfc2217://HOST:PORT (telnet that sets the line);\n"
     "                unset: the machine's own UART of that number\n"
     "                (/dev/ttyS0 ..), if it has one and it is not the\n"
     "                system console; set but empty: no such port.\n"

@@ -104,7 +104,8 @@ void waitForEvent(long long deadlineNs, bool keys)
     // known to wait yet.
     comForEachOpen([&](ComDevice& com) {
         devices[n] = &com;
-        fds[n++] = {com.transport->pollFd(), (short)(lineWantsInput(com) ? POLLIN : 0), 0};
+        short events = (lineWantsInput(com) ? POLLIN : 0) | com.transport->hangUpEvents();
+        fds[n++] = {com.transport->pollFd(), events, 0};
     });
 
     long long decision = keys ? keyboardDecisionNs() : -1;

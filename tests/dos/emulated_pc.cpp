@@ -51,7 +51,21 @@ void EmulatedPc::writeSetup(const Options& options)
     for (const auto& [name, content] : options.driveD)
         dir_.write("D/" + name, content);
 
-    port_ = freeTcpPort();
+    std::string com1;
+    onDevice_ = !options.com1Device.empty();
+    if (onDevice_) {
+        // DOSBox names the device below /dev, as a PC's port is named.
+        std::string device = options.com1Device;
+        if (device.rfind("/dev/", 0) == 0)
+            device = device.substr(5);
+        com1 = "serial1=directserial realport:" + device + " rxdelay:1000";
+    } else {
+        port_ = freeTcpPort();
+        // transparent: no handshake bytes and no doubled 0xFF on the line;
+        // txdelay 1: bytes leave at once; rxdelay 1000: what the far end
+        // sends waits a second for the program before it is dropped.
+        com1 = "serial1=nullmodem port:" + std::to_string(port_) + " transparent:1 txdelay:1 rxdelay:1000";
+    }
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          << "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
@@ -59,10 +73,7 @@ void EmulatedPc::writeSetup(const Options& options)
          << "[mixer]\nnosound=true\n"
          << "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          << "[joystick]\njoysticktype=none\n"
-         // transparent: no handshake bytes and no doubled 0xFF on the line;
-         // txdelay 1: bytes leave at once; rxdelay 1000: what the far end
-         // sends waits a second for the program before it is dropped.
-         << "[serial]\nserial1=nullmodem port:" << port_ << " transparent:1 txdelay:1 rxdelay:1000\n"
+         << "[serial]\n" << com1 << "\n"
          << "serial2=dummy\nserial3=disabled\nserial4=disabled\n"
          << "[dos]\nxms=false\nems=false\numb=false\n"
          << "[ipx]\nipx=false\n"
@@ -71,6 +82,7 @@ void EmulatedPc::writeSetup(const Options& options)
 
     std::vector<std::string> run = {
         "@echo off",
+        "echo.> UP.TXT",
         // DOSBox caches directories: only a rescan shows it the host's GO.TXT.
         ":wait",
         "rescan > NUL",
@@ -116,14 +128,14 @@ bool EmulatedPc::startEmulator()
             displayEnv(), log);
         long long end = monotonicMs() + 15000;
         while (monotonicMs() < end) {
-            if (tcpPortListening(port_))
+            if (onDevice_ ? fs::exists(dir_.file("UP.TXT")) : tcpPortListening(port_))
                 return true;
             if (!emulator_->running())
                 break;
             usleep(10000);
         }
         if (emulatorLog().find("Can't init SDL") == std::string::npos) {
-            problem_ = "COM1 never listened on TCP port " + std::to_string(port_);
+            problem_ = onDevice_ ? "the batch file never ran" : "COM1 never listened on TCP port " + std::to_string(port_);
             return false;
         }
         emulator_->stop();
@@ -135,7 +147,7 @@ bool EmulatedPc::startEmulator()
 bool EmulatedPc::runProgram()
 {
     long long end = monotonicMs() + 5000;
-    while (tcpPortListening(port_)) {
+    while (!onDevice_ && tcpPortListening(port_)) {
         if (monotonicMs() >= end) {
             problem_ = "DOSBox did not take the connection to COM1";
             return false;

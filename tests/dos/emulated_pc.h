@@ -11,8 +11,9 @@
 namespace dostest {
 
 // One DOS program run in DOSBox on a display of its own. COM1 is a TCP port
-// on this machine (DOSBox listens; the far end connects), COM2 a port
-// without anything behind it, COM3 and COM4 absent. A batch file waits until
+// on this machine (DOSBox listens; the far end connects), or a tty device
+// of this machine that DOSBox opens itself, as it opens a PC's real port;
+// COM2 a port without anything behind it, COM3 and COM4 absent. A batch file waits until
 // the far end has been taken on, runs the program, records its exit status,
 // and then saves how COM1 was set up and what the screen shows.
 class EmulatedPc {
@@ -23,6 +24,7 @@ public:
         bool stdoutToFile = true;        // run it as "PROGRAM > OUT.TXT"
         std::map<std::string, std::string> driveD; // files of drive D:
         int timeLimitMs = 30000;         // DOSBox is killed after this, whatever happens
+        std::string com1Device;          // "/dev/pts/N": COM1 on this tty (directserial), not on TCP
     };
 
     explicit EmulatedPc(const Options& options);
@@ -31,7 +33,8 @@ public:
     EmulatedPc(const EmulatedPc&) = delete;
     EmulatedPc& operator=(const EmulatedPc&) = delete;
 
-    // The TCP port that stands for COM1; it listens once the object exists.
+    // The TCP port that stands for COM1 (unless it is a tty device); it
+    // listens once the object exists.
     int comPort() const { return port_; }
 
     // Call once the far end has connected: waits until DOSBox has taken the
@@ -71,6 +74,7 @@ private:
 
     harness::TempDir dir_; // the C: drive, the setup and the results
     int port_ = 0;
+    bool onDevice_ = false; // COM1 is a tty device, not a TCP port
     int timeLimitMs_ = 0;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<ChildProcess> emulator_;

@@ -5,6 +5,7 @@
 
 #include "tests/dos/emulated_pc.h"
 #include "tests/dos/simulated_peer.h"
+#include "tests/harness/board_process.h"
 #include "tests/harness/state_file.h"
 
 using dostest::EmulatedPc;
@@ -51,6 +52,40 @@ TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
 
 INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::Values("HEXS1200.COM", "HEXS9600.COM"),
     [](const auto& test) { return std::string(test.param).substr(0, 8); });
+
+// As on a PC of today: DOSBox opens a tty of the host for the emulated COM1
+// (here the simulated board's pty, elsewhere /dev/ttyS0 or a USB adapter)
+// and hands the program's UART settings on to it.
+class HexsendOnAHostPort : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(HexsendOnAHostPort, LoadsTheBoardAndSetsTheHostLine)
+{
+    harness::BoardProcess board({"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
+    EmulatedPc::Options options;
+    options.program = GetParam().first;
+    options.driveD["FILE.HEX"] = hexFile;
+    options.com1Device = board.linePath();
+    EmulatedPc pc(options);
+    ASSERT_TRUE(pc.runProgram()) << pc.problem() << "\nboard: " << board.report();
+
+    ASSERT_TRUE(board.waitForReceivedTail("/2000\r", 10000))
+        << "board received: " << board.receivedText() << "\nboard: " << board.report() << pc.emulatorLog();
+    ASSERT_TRUE(pc.type({"q"}));
+    EmulatedPc::Outcome run = pc.finish();
+
+    ASSERT_TRUE(run.ended) << pc.problem();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.receivedText(), hexSent + "/2000\r");
+    EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
+    EXPECT_NE(board.report().find(std::string("the far end set the line to ") + GetParam().second), std::string::npos)
+        << board.report();
+    // The board's echo of the answer may still be on its way at the key.
+    EXPECT_NE(run.output.find("loaded 6 bytes in 3 records, 0 errors\r\r\n:"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendOnAHostPort,
+    ::testing::Values(std::make_pair("HEXS1200.COM", "1200 8N1"), std::make_pair("HEXS9600.COM", "9600 8N1")),
+    [](const auto& test) { return std::string(test.param.first).substr(0, 8); });
 
 TEST(PanelctlWithDisplay, TextAndInstructionsShowOnTheDisplay)
 {

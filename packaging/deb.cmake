@@ -1,0 +1,21 @@
+# The Debian package: cpack -G DEB in the build directory makes
+# seriallink_<version>_<arch>.deb, for apt install ./seriallink_*.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME seriallink)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "seriallink")
+set(CPACK_PACKAGE_CONTACT "seriallink maintainers <seriallink@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex loader, display console and link probe for a serial line")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Console programs for a microcontroller board and a character LCD on a\n\
+PC's first serial port: hexsend-1200 .. hexsend-9600 load a hex file into\n\
+the board, panelctl sends instructions and text to the display, linkprobe\n\
+brings the line up and asks the board for its prompt. With simulated peers\n\
+(boardsim, lcdsim) for trying them without hardware, and the DOS builds.")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

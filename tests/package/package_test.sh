@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built by cpack from the build
+# directory, installed with dpkg into a throw-away root, its programs and
+# manual pages tried there, and removed again without a trace.
+#
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/seriallink-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/out/seriallink_*.deb)
+[ "$(dpkg-deb --field "$deb" Package)" = seriallink ] || fail "package name"
+
+# Its dependencies are what this machine has (nothing is installed here).
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-download "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "the package's dependencies cannot be met"; }
+fi
+
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+touch "$root/var/lib/dpkg/status"
+# All but dpkg's own database, which dpkg may leave changed.
+files() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
+before=$(files)
+# The root's own database knows no other package: its dependencies were
+# checked above.
+# Some images leave manual pages out (path-exclude in /etc/dpkg): not here.
+dpkg --root="$root" --force-depends --log=/dev/null --path-include='/usr/share/man/*' \
+  --path-include='/usr/share/doc/*' -i "$deb" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg -i"; }
+[ "$(dpkg --root="$root" -s seriallink | sed -n 's/^Status: //p')" = "install ok installed" ] ||
+  fail "not installed"
+
+for program in hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe; do
+  out=$(COM1= "$root/usr/bin/$program" --version) || fail "$program --version"
+  [ "$out" = "$program (seriallink) $(dpkg-deb --field "$deb" Version)" ] || fail "$program --version said: $out"
+done
+for peer in boardsim lcdsim; do
+  "$root/usr/bin/$peer" --help >/dev/null || fail "$peer --help"
+done
+for f in HEXS1200.COM HEXS2400.COM HEXS4800.COM HEXS9600.COM PANELCTL.COM LINKPROB.COM; do
+  [ -s "$root/usr/share/seriallink/dos/$f" ] || fail "no $f"
+done
+[ -s "$root/usr/share/seriallink/hello2000.hex" ] || fail "no sample hex file"
+
+# Every page renders, without a single warning from groff.
+man1=$root/usr/share/man/man1
+for page in hexsend panelctl linkprobe boardsim lcdsim; do
+  [ -f "$man1/$page.1.gz" ] || fail "no page $page(1)"
+  warnings=$(zcat "$man1/$page.1.gz" | groff -ww -man -Tutf8 -z 2>&1)
+  [ -z "$warnings" ] || fail "groff -ww on $page(1): $warnings"
+  text=$(MANWIDTH=80 man --warnings=w -l "$man1/$page.1.gz" 2>"$work/man.err")
+  [ ! -s "$work/man.err" ] || fail "man -l $page(1): $(cat "$work/man.err")"
+  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+    grep -q "^$section" <<<"$text" || fail "$page(1) has no $section"
+  done
+done
+# man finds them by name, the four builds through their links.
+for name in hexsend hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe boardsim lcdsim; do
+  MANPATH=$root/usr/share/man MANWIDTH=80 man "$name" 2>/dev/null | grep -q "^NAME" || fail "man $name"
+done
+MANPATH=$root/usr/share/man MANWIDTH=80 man hexsend | grep -q "ENVIRONMENT" || fail "man hexsend: no ENVIRONMENT"
+
+dpkg --root="$root" --log=/dev/null -r seriallink >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
+left=$(files)
+[ "$left" = "$before" ] || fail "left behind after removal: $(comm -13 <(echo "$before") <(echo "$left"))"
+echo "package $(basename "$deb"): installed, tried and removed"

@@ -105,6 +105,8 @@ void comCheckPoll(const ComDevice& com, short revents)
     // A byte that came before the hang-up is still read first.
     if ((revents & (POLLERR | POLLHUP)) && !(revents & POLLIN))
         comFailed(com, "line lost: hung up", 0);
+    if (revents & com.transport->hangUpEvents())
+        com.transport->farSideClosed();
 }
 
 void comOpen(ComDevice& com)

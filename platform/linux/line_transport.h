@@ -42,6 +42,13 @@ public:
     // Data bytes already taken off the descriptor wait here: a poll that
     // finds the descriptor quiet then says nothing about the line.
     virtual bool holdsInput() const { return false; }
+
+    // Poll events that tell of the far side's end even while no input is
+    // wanted (a TCP peer's close raises no hang-up of its own); 0 for none.
+    virtual short hangUpEvents() const { return 0; }
+    // A wait saw one of those: what is still to be read is kept for the
+    // program, and once nothing is, the line is lost.
+    virtual void farSideClosed() {}
 };
 
 // One kind per transport; each reports its failures through `com`.

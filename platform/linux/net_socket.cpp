@@ -108,11 +108,15 @@ void NetSocket::connect()
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-size_t NetSocket::receive(unsigned char* buffer, size_t size)
+size_t NetSocket::receive(unsigned char* buffer, size_t size, bool* ended)
 {
     ssize_t n = recv(fd_, buffer, size, MSG_DONTWAIT);
     if (n > 0)
         return size_t(n);
+    if (n == 0 && ended) {
+        *ended = true;
+        return 0;
+    }
     if (n == 0)
         closedByServer(0);
     if (errno == EAGAIN || errno == EINTR)

@@ -16,8 +16,9 @@ public:
     int fd() const { return fd_; }
 
     // Takes what has arrived, at most `size` bytes, without waiting; 0 when
-    // nothing has. The server ending the connection is the line's loss.
-    size_t receive(unsigned char* buffer, size_t size);
+    // nothing has. The server ending the connection is the line's loss,
+    // unless `ended` is given: it is then set, for the caller to decide.
+    size_t receive(unsigned char* buffer, size_t size, bool* ended = 0);
     // Waits (at most until `deadlineNs`, -1 for no limit) until something
     // arrives; false when time ran out. Signals are acted on.
     bool awaitInput(long long deadlineNs);
@@ -36,8 +37,10 @@ public:
         owner_ = owner;
     }
 
-private:
+    // The server has closed the connection (`err`: with that error).
     [[noreturn]] void closedByServer(int err);
+
+private:
     [[noreturn]] void sendFailed(int err);
 
     const ComDevice& com_;

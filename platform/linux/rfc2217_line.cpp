@@ -1,5 +1,6 @@
 // A port on the network over telnet with the COM port option (RFC 2217):
 // the server sets its serial line to what the program asks for.
+#include <poll.h>
 #include <stdio.h>
 
 #include "platform/linux/clock.h"
@@ -32,6 +33,18 @@ public:
     bool reportsOutputQueue() const override { return true; }
     // Data bytes come off the socket together with the commands around them.
     bool holdsInput() const override { return next_ < data_.size(); }
+    short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
+
+    void farSideClosed() override
+    {
+        closed_ = true;
+        unsigned char buffer[512];
+        bool ended = false;
+        while (size_t n = socket_.receive(buffer, sizeof buffer, &ended))
+            decodeClosing(buffer, n);
+        if (next_ == data_.size())
+            socket_.closedByServer(0);
+    }
 
     void open() override
     {
@@ -82,6 +95,8 @@ private:
     // Takes what arrived, without waiting.
     void pump()
     {
+        if (closed_ && next_ == data_.size())
+            socket_.closedByServer(0);
         if (next_ == data_.size()) {
             data_.clear();
             next_ = 0;
@@ -98,12 +113,13 @@ private:
             socket_.sendAll(reply);
     }
 
-    // What the server sent before it closed, decoded for the message only.
+    // What the server sent before it closed: no answer can reach it now.
     void decodeClosing(const unsigned char* bytes, size_t count)
     {
         std::string data, reply;
         codec_.receive(bytes, count, data, reply);
         socket_.noteData(data);
+        data_ += data;
     }
 
     template <typename Done> bool awaitServer(Done done)
@@ -129,6 +145,7 @@ private:
     TelnetCodec codec_;
     std::string data_; // data bytes decoded but not yet read
     size_t next_ = 0;
+    bool closed_ = false; // the server has closed; only data_ is left
 };
 
 } // namespace

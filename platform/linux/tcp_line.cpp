@@ -34,8 +34,26 @@ public:
 
     bool setUp(const LineParams&, LineParams&) override { return true; }
 
+    short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
+    bool holdsInput() const override { return !rest_.empty(); }
+
+    void farSideClosed() override
+    {
+        closed_ = true;
+        unsigned char buffer[512];
+        bool ended = false;
+        while (size_t n = socket_.receive(buffer, sizeof buffer, &ended))
+            rest_.append((const char*)buffer, n);
+        if (rest_.empty())
+            socket_.closedByServer(0);
+    }
+
     bool dataWaiting() override
     {
+        if (closed_ && rest_.empty())
+            socket_.closedByServer(0);
+        if (!rest_.empty())
+            return true;
         pollfd p = {socket_.fd(), POLLIN, 0};
         if (poll(&p, 1, 0) < 0)
             return false;
@@ -45,6 +63,13 @@ public:
 
     bool readByte(unsigned char& byte) override
     {
+        if (closed_) {
+            if (!dataWaiting())
+                return false;
+            byte = (unsigned char)rest_[0];
+            rest_.erase(0, 1);
+            return true;
+        }
         if (socket_.receive(&byte, 1) == 0)
             return false;
         socket_.noteData(std::string(1, char(byte)));
@@ -56,6 +81,8 @@ public:
 private:
     NetSocket socket_;
     ComDevice& com_;
+    bool closed_ = false; // the server has closed; what it sent before waits in rest_
+    std::string rest_;
 };
 
 } // namespace

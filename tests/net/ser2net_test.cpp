@@ -132,9 +132,28 @@ TEST(Ser2net, TheProgramsSetTheRemoteLine)
     }
 }
 
-// Killing the server mid-transfer loses the line: one line, status 1.
+// Killing the server loses the line: one line, status 1, at once, whether
+// the program is sending or only waiting for a key.
 TEST(Ser2net, AServerThatDiesIsALostLine)
 {
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp, linkprobe waiting for a key"
+                                                       : "rfc2217, linkprobe waiting for a key");
+        // A board that says nothing: bytes left unread would be read first,
+        // as on a local line.
+        SharedBoard shared(kind, {"--banner", "", "--no-prompt"});
+        std::unique_ptr<Process> probe = shared.start("linkprobe");
+        ASSERT_TRUE(shared.console.waitFor(speedQuestion));
+        shared.console.type("c");
+        ASSERT_TRUE(shared.console.waitFor(exitHint));
+        shared.console.settle(100);
+        shared.server.kill();
+        ASSERT_EQ(probe->wait(3000), 1) << probe->errors();
+        EXPECT_EQ(probe->errors(),
+            "COM1 (" + shared.server.address() + "): line lost: the server closed the connection\n");
+    }
+
+    SCOPED_TRACE("rfc2217, hexsend sending");
     SharedBoard shared(Ser2netProcess::Kind::rfc2217);
     shared.drive.write("file.hex", sampleHexFile());
     std::unique_ptr<Process> run = shared.start("hexsend-1200");

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
+
+#include "tests/vm/chatter.h"
 
 namespace vmtest {
 
@@ -33,6 +36,19 @@ void BootedGuest::TearDown()
 {
     if (HasFailure())
         std::cerr << "--- guest console so far:\n" << guest->consoleText() << "\n";
+}
+
+void runWhileTalking(Guest& guest, dostest::LinePeer& line, const std::string& device, const std::string& tag)
+{
+    Chatter board(line);
+    usleep(200000);
+    guest.start(tag, programCommand("hexsend-9600", device));
+    EXPECT_TRUE(guest.waitForScreen(tag, setUpOneLine, 30000)) << guest.screen(tag);
+    usleep(500000);
+    guest.type("q");
+    Guest::Result run = guest.finish(tag, 10000);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
 }
 
 std::string loadFile()

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/dos/line_peer.h"
 #include "tests/vm/guest.h"
 
 namespace vmtest {
@@ -18,6 +19,11 @@ protected:
 
     static std::unique_ptr<Guest> guest;
 };
+
+// One run of the loader on `device`, the board on `line` talking from just
+// before the start until after the line is set up; a key ends the run, as
+// no prompt comes. Whatever the board gets back is an echo.
+void runWhileTalking(Guest& guest, dostest::LinePeer& line, const std::string& device, const std::string& tag);
 
 // The loader's file as the board must receive it (LF line ends).
 std::string loadFile();

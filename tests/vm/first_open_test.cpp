@@ -1,13 +1,10 @@
 // A board that talks while the program opens the port. Until someone sets
-// it, a tty echoes what it receives; the program sets the line raw at once,
-// which narrows that window but cannot shut it on the port's first open
-// after boot. The kernel keeps a serial port's settings between opens, so
-// every later open echoes nothing.
-#include <atomic>
+// it up, a tty echoes what it receives; the program turns that off first
+// thing after the open, which cannot shut the window on the port's first
+// open after boot. The kernel keeps a serial port's settings between opens,
+// so every later open echoes nothing.
 #include <gtest/gtest.h>
 #include <iostream>
-#include <thread>
-#include <unistd.h>
 
 #include "tests/dos/line_peer.h"
 #include "tests/vm/booted_guest.h"
@@ -17,47 +14,12 @@ namespace {
 
 class FirstOpen : public BootedGuest {};
 
-// The far end talking at a 9600-baud pace, a byte a millisecond, text
-// without the loader's prompt; everything that comes back is an echo.
-class ChattyBoard {
-public:
-    explicit ChattyBoard(int port) : line_(port, 10000)
-    {
-        talker_ = std::thread([this] {
-            const std::string text = "board busy, sending its log\r\n";
-            for (size_t i = 0; !stop_; i++) {
-                line_.send(text.substr(i % text.size(), 1));
-                usleep(1000);
-            }
-        });
-    }
-    ~ChattyBoard()
-    {
-        stop_ = true;
-        talker_.join();
-    }
-    size_t echoed() const { return line_.received().size(); }
-
-private:
-    dostest::LinePeer line_;
-    std::atomic<bool> stop_ {false};
-    std::thread talker_;
-};
-
-// One run of the loader on `device` with the board talking from just before
-// the start to after the set-up; the bytes that came back.
+// The bytes a talking board got back from one run of the loader.
 size_t strayBytes(Guest& guest, int port, const std::string& device, const std::string& tag)
 {
-    ChattyBoard board(port);
-    usleep(200000);
-    guest.start(tag, programCommand("hexsend-9600", device));
-    EXPECT_TRUE(guest.waitForScreen(tag, setUpOneLine, 30000)) << guest.screen(tag);
-    usleep(500000);
-    guest.type("q"); // no prompt comes: the key ends the wait and the run
-    Guest::Result run = guest.finish(tag, 10000);
-    EXPECT_TRUE(run.ended);
-    EXPECT_EQ(run.status, 0);
-    return board.echoed();
+    dostest::LinePeer board(port, 10000);
+    runWhileTalking(guest, board, device, tag);
+    return board.received().size();
 }
 
 TEST_F(FirstOpen, OnlyTheFirstOpenAfterBootMayEcho)

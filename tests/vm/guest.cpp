@@ -148,12 +148,14 @@ Guest::Result Guest::finish(const std::string& tag, int timeoutMs)
     if (!waitForText(endMarker, timeoutMs))
         return result;
     result.endedMs = dostest::monotonicMs();
-    result.ended = true;
     result.screen = screen(tag);
     std::string text = withoutCr(console_->receivedText());
     std::string statusMarker = "@@status " + tag + " ";
     size_t at = text.find(statusMarker);
+    if (at == std::string::npos)
+        return result; // an end without a status: the outcome is not known
     result.status = atoi(text.c_str() + at + statusMarker.size());
+    result.ended = true;
     std::istringstream lines(text.substr(at, text.find("@@end " + tag + "\n") - at));
     std::string line;
     while (std::getline(lines, line))

@@ -53,6 +53,24 @@ protected:
 std::unique_ptr<dostest::LinePeer> UsbAdapter::board;
 bool UsbAdapter::plugged = false;
 
+// First: the adapter has just been plugged in, so the kernel gives it the
+// settings with echo; what echoes before the program turns that off is
+// counted. The adapter drops what came before the open, so only bytes that
+// arrive while it opens can echo.
+TEST_F(UsbAdapter, FirstOpenAfterPlugIn)
+{
+    size_t before = board->received().size();
+    runWhileTalking(*guest, *board, adapter, "first");
+    size_t first = board->received().size() - before;
+    before = board->received().size();
+    runWhileTalking(*guest, *board, adapter, "again");
+    size_t second = board->received().size() - before;
+    std::cout << adapter << ": " << first << " bytes echoed at the first open after plug-in, " << second
+              << " at the second\n";
+    RecordProperty("stray_bytes_first_open_ttyUSB0", int(first));
+    EXPECT_EQ(second, 0u);
+}
+
 TEST_F(UsbAdapter, HexsendLoadsTheWholeFile)
 {
     const std::string file = loadFile();

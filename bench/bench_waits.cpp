@@ -55,11 +55,13 @@ bool screenShows(FarEnd& end, const char* text)
 }
 
 const WaitCase cases[] = {
+    // The two blank lines come once the line is set up: a byte sent before
+    // would be dropped with what came before the set-up.
     {"hexsend-9600: the board's prompt, silent line", "hexsend-9600", Com1::line,
-        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 1"); }},
+        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 1\n\n\n"); }},
     {"hexsend-9600: terminal step, silent line", "hexsend-9600", Com1::line,
         [](FarEnd& e) {
-            if (!screenShows(e, "Anzahl der Ports: 1"))
+            if (!screenShows(e, "Anzahl der Ports: 1\n\n\n"))
                 return false;
             e.line.send("=");
             return e.pumpUntil([&] { return e.received.size() >= 3; }, 3000);

@@ -89,14 +89,14 @@ bool armTimer(int fd, long long deadlineNs)
 
 } // namespace
 
-void waitForEvent(long long deadlineNs)
+void waitForEvent(long long deadlineNs, bool keys)
 {
     pollfd fds[7];
     ComDevice* devices[7] = {};
     int n = 0;
     fds[n++] = {signalWakeFd(), POLLIN, 0};
     int keyboardSlot = -1;
-    if (keyboardWantsInput()) {
+    if (keys && keyboardWantsInput()) {
         keyboardSlot = n;
         fds[n++] = {STDIN_FILENO, POLLIN, 0};
     }
@@ -108,7 +108,7 @@ void waitForEvent(long long deadlineNs)
         fds[n++] = {com.transport->pollFd(), events, 0};
     });
 
-    long long decision = keyboardDecisionNs();
+    long long decision = keys ? keyboardDecisionNs() : -1;
     if (decision >= 0 && (deadlineNs < 0 || decision < deadlineNs))
         deadlineNs = decision;
     timespec timeout, *timeoutPointer = 0;

@@ -23,12 +23,17 @@ std::string withoutCr(const std::string& text)
     return out;
 }
 
-// TCG unless told otherwise: a KVM guest can hang where virtualisation is
-// nested, and the tests check bytes and their order, never speed.
+// What the image's probe found to work (KVM or TCG), unless told otherwise.
+// The tests check bytes and their order, never speed, so either will do.
 std::string accelerator()
 {
     const char* accel = getenv("SERIALLINK_VM_ACCEL");
-    return accel && *accel ? accel : "tcg";
+    if (accel && *accel)
+        return accel;
+    std::ifstream in(VM_IMAGE_DIR "/accelerator");
+    std::string probed;
+    in >> probed;
+    return probed.empty() ? "tcg" : probed;
 }
 
 std::string serverOn(int port)

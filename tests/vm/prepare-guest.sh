@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes what a test guest boots: the distribution's kernel (downloaded once
 # into a cache folder, never installed) and an initramfs of busybox, the
-# built programs with their libraries and the USB serial modules.
+# built programs with their libraries and the USB serial modules; and which
+# accelerator the guests use (KVM only when a probe boot shows that it works:
+# where virtualisation is nested it can hang).
 #   prepare-guest.sh BIN_DIR OUT_DIR CACHE_DIR
 # SERIALLINK_VM_CACHE, when set, names the cache folder instead (CI can keep it).
 set -euo pipefail
@@ -52,3 +54,16 @@ sed 's/$/\r/' "$here/guest/load.hex" > "$root/data/file.hex"
 install -m 644 "$here/guest/agent" "$root/agent"
 (cd "$root" && find . | cpio -o -H newc --quiet) > "$out_dir/initramfs.cpio"
 ln -sf "$(ls "$kernel_dir"/boot/vmlinuz-*)" "$out_dir/vmlinuz"
+
+# The probe's answer is kept with the kernel: a hanging KVM costs its time once.
+accel_file=$cache_dir/accelerator
+if [ ! -f "$accel_file" ]; then
+    accel=tcg
+    if [ -r /dev/kvm ] && [ -w /dev/kvm ] && timeout 10 qemu-system-x86_64 -accel kvm -m 256 -nodefaults \
+        -display none -no-reboot -kernel "$out_dir/vmlinuz" -initrd "$out_dir/initramfs.cpio" \
+        -append "quiet panic=-1 seriallink.probe" >/dev/null 2>&1; then
+        accel=kvm
+    fi
+    echo "$accel" > "$accel_file"
+fi
+cp "$accel_file" "$out_dir/accelerator"

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <termios.h>
 #include <thread>
 #include <limits.h>
 #include <memory>
@@ -54,14 +55,24 @@ bool screenShows(FarEnd& end, const char* text)
     return end.pumpUntil([&] { return end.screen.find(text) != std::string::npos; }, 5000);
 }
 
+bool lineSetUp(FarEnd& end)
+{
+    return end.pumpUntil(
+        [&] {
+            termios tio;
+            return tcgetattr(end.line.slave(), &tio) == 0 && cfgetospeed(&tio) == B9600;
+        },
+        5000);
+}
+
 const WaitCase cases[] = {
-    // The two blank lines come once the line is set up: a byte sent before
-    // would be dropped with what came before the set-up.
+    // A byte sent before the line is set up would be dropped with what came
+    // before the set-up: the loader's cases start once it has set 9600 baud.
     {"hexsend-9600: the board's prompt, silent line", "hexsend-9600", Com1::line,
-        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 1\n\n\n"); }},
+        [](FarEnd& e) { return lineSetUp(e); }},
     {"hexsend-9600: terminal step, silent line", "hexsend-9600", Com1::line,
         [](FarEnd& e) {
-            if (!screenShows(e, "Anzahl der Ports: 1\n\n\n"))
+            if (!lineSetUp(e))
                 return false;
             e.line.send("=");
             return e.pumpUntil([&] { return e.received.size() >= 3; }, 3000);

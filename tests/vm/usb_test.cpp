@@ -105,11 +105,18 @@ TEST_F(UsbAdapter, UnpluggedMidTransferEndsWithOneLine)
     Guest::Result run = guest->finish("unplug", 15000);
     ASSERT_TRUE(run.ended) << "the loader did not end after the adapter went";
     std::cout << "the loader ended " << run.endedMs - pulled << " ms after the adapter was pulled\n";
+    for (const std::string& line : run.errors)
+        std::cout << "  it said: " << line << "\n";
     RecordProperty("unplug_to_end_ms", int(run.endedMs - pulled));
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.errors.size(), 1u);
-    EXPECT_NE(run.errors[0].find("COM1"), std::string::npos) << run.errors[0];
-    EXPECT_NE(run.errors[0].find(adapter), std::string::npos) << run.errors[0];
+    // One line for the loss (besides the adapter's warning, should it come).
+    std::vector<std::string> lost;
+    for (const std::string& line : run.errors)
+        if (line.find(": warning: ") == std::string::npos)
+            lost.push_back(line);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find("COM1"), std::string::npos) << lost[0];
+    EXPECT_NE(lost[0].find(adapter), std::string::npos) << lost[0];
 }
 
 } // namespace

@@ -253,22 +253,6 @@ void countAsciiXfrCalls(const std::string& program, const std::string& path, siz
     countWhileSending(end, child, lineBytes, f);
 }
 
-std::string findOnPath(const char* name)
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    for (;;) {
-        size_t colon = dirs.find(':', start);
-        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string::npos)
-            return "";
-        start = colon + 1;
-    }
-}
-
 // ascii-xfr writes to its standard output, which here is the line; it turns
 // each LF into CR LF, so the line carries one byte more per line.
 Figures benchAsciiXfr(const std::string& dir, const std::string& countedFile)

@@ -26,22 +26,6 @@ bool writeFile(const std::string& path, const std::string& text)
     return bool(out);
 }
 
-std::string findOnPath(const char* name)
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    for (;;) {
-        size_t colon = dirs.find(':', start);
-        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string::npos)
-            return "";
-        start = colon + 1;
-    }
-}
-
 std::string callName(long number)
 {
     switch (number) {
@@ -238,4 +222,20 @@ bool SyscallCount::stop()
         return total_ >= 0;
     }
     return false;
+}
+
+std::string findOnPath(const char* name)
+{
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', start);
+        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos)
+            return "";
+        start = colon + 1;
+    }
 }

@@ -59,3 +59,6 @@ private:
 
 // The descriptor by which `pid` has `path` open, or -1.
 int descriptorOf(pid_t pid, const std::string& path);
+
+// The path of a program found on PATH, or empty.
+std::string findOnPath(const char* name);

@@ -1,4 +1,5 @@
 // The programs on the kernel's 8250 driver, through the guest's 16550 UARTs.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/dos/line_peer.h"
@@ -89,8 +90,13 @@ TEST_F(Uart, PanelctlInstructionsReachTheDisplay)
     dostest::SimulatedPeer display("lcdsim", guest->uartPort(2), {"--no-draw", "--state", "@DIR@/state"});
     guest->start("panel", programCommand("panelctl", "/dev/ttyS2"));
     ASSERT_TRUE(guest->waitForScreen("panel", "your choice: ", 30000)) << guest->screen("panel");
+    // Each key waits for its bytes, so the pauses are the program's alone.
     guest->type("c");
     ASSERT_TRUE(display.waitForReceivedTail("\xFE\x01", 10000)) << display.receivedText();
+    guest->type("f");
+    ASSERT_TRUE(display.waitForReceivedTail("\xFE\x08", 10000)) << display.receivedText();
+    guest->type("n");
+    ASSERT_TRUE(display.waitForReceivedTail("\xFE\x0C", 10000)) << display.receivedText();
     guest->type("e");
     ASSERT_TRUE(guest->waitForScreen("panel", "ESC for abort", 10000));
     guest->type("Hi\x1b");
@@ -99,8 +105,22 @@ TEST_F(Uart, PanelctlInstructionsReachTheDisplay)
     Guest::Result run = guest->finish("panel", 10000);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(display.receivedText(), "\xFE\x01Hi\x1b");
+    EXPECT_EQ(display.receivedText(), "\xFE\x01\xFE\x08\xFE\x0CHi\x1b");
     EXPECT_EQ(harness::stateField(display.path("state"), "line0").substr(0, 3), "|Hi");
+
+    // 100 ms between the prefix and its instruction. The host sees the bytes
+    // through the emulated UART, which may hold one back a little: each
+    // pause has a loose floor, the median a tight one. Without the pause the
+    // instruction follows within a few milliseconds.
+    std::vector<dostest::LinePeer::Byte> bytes = display.received();
+    ASSERT_GE(bytes.size(), 6u);
+    std::vector<long long> pauses;
+    for (size_t i = 0; i < 6; i += 2) {
+        pauses.push_back(bytes[i + 1].atUs - bytes[i].atUs);
+        EXPECT_GE(pauses.back(), 50000) << "pause after prefix " << i / 2;
+    }
+    std::sort(pauses.begin(), pauses.end());
+    EXPECT_GE(pauses[1], 90000) << "median pause in us";
 }
 
 } // namespace

@@ -98,8 +98,8 @@ int currentStatus(ComDevice& com, PortState& st)
     return status;
 }
 
-// Sleeps until `status` can have changed: a byte, a key, a signal, a failing
-// line, or the end of the byte on the line. With the line's own time run
+// Sleeps until `status` can have changed: input on the line or the
+// keyboard, a signal, the line failing, or the last byte's time running out. With the line's own time run
 // out and the transport still holding bytes, it asks again soon.
 void waitForChange(ComDevice& com, int status)
 {

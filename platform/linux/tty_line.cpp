@@ -68,14 +68,15 @@ public:
     int pollFd() const override { return fd_; }
     bool reportsOutputQueue() const override { return !noOutqReport_; }
 
-    // Open, no echo, lock, flush: the order matters. Until the device is
-    // first set up after boot or plug-in, the kernel gives it cooked
-    // settings with echo, and whatever the far end sends from the moment
-    // the open starts the receiver is echoed back to it. No open flag
-    // avoids that, and nothing can be set before there is a descriptor, so
-    // the echo goes off first of all; only the line discipline's part, so
-    // that a line another program holds keeps its framing. Once the line
-    // is ours, both queues go: what came before the set-up is not the far
+    // Open, no echo, lock, the rest, flush: the order matters. Until the
+    // device is first set up after boot or plug-in, the kernel gives it
+    // cooked settings with echo, and whatever the far end sends from the
+    // moment the open starts the receiver is echoed back to it. No open
+    // flag avoids that, and nothing can be set before there is a
+    // descriptor, so the echo goes off first of all, and only the echo: a
+    // line another tool holds keeps its flow control, framing and output
+    // settings when we are refused. Once the line is ours, the rest of the
+    // raw set-up, then both queues go: what came before it is not the far
     // end's answer to anything, and echoes not yet sent never leave.
     void open() override
     {
@@ -87,8 +88,17 @@ public:
             comFailed(com_, "cannot open", errno);
         termios tio;
         bool terminal = tcgetattr(fd, &tio) == 0;
+        if (terminal && (tio.c_lflag & (ECHO | ECHONL))) {
+            tio.c_lflag &= ~(ECHO | ECHONL);
+            tcsetattr(fd, TCSANOW, &tio);
+        } else if (!terminal && errno != ENOTTY) {
+            int err = errno;
+            close(fd);
+            comFailed(com_, "cannot set up", err);
+        }
+        ttyLock(com_, fd);
         if (terminal) {
-            tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+            tio.c_lflag &= ~(ICANON | ISIG | IEXTEN);
             tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
             tio.c_oflag &= ~OPOST;
             tio.c_cflag |= CLOCAL | CREAD;
@@ -96,14 +106,8 @@ public:
             tio.c_cc[VMIN] = 1;
             tio.c_cc[VTIME] = 0;
             tcsetattr(fd, TCSANOW, &tio);
-        } else if (errno != ENOTTY) {
-            int err = errno;
-            close(fd);
-            comFailed(com_, "cannot set up", err);
-        }
-        ttyLock(com_, fd);
-        if (terminal)
             tcflush(fd, TCIOFLUSH);
+        }
         fd_ = fd;
     }
 

@@ -4,6 +4,10 @@
 
 #include <functional>
 #include <stdio.h>
+#include <unistd.h>
+#include <termios.h>
+#include <sys/file.h>
+#include <fcntl.h>
 
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/lock_file.h"
@@ -79,6 +83,41 @@ TEST(PortLock, ASecondProgramIsRefusedAtOnceAndTheFirstGoesOn)
             EXPECT_EQ(line.receivedText().substr(sentBefore), holder.sends);
             EXPECT_TRUE(first.running());
         }
+    }
+}
+
+// Another tool that holds the line by flock alone (as picocom and tio do),
+// with settings of its own: flow control, output processing, a line
+// discipline that still edits. A program refused there leaves every one of
+// them as it found it.
+TEST(PortLock, AnotherToolsLineKeepsItsSettings)
+{
+    for (const char* intruder : intruders) {
+        SCOPED_TRACE(intruder);
+        Line line;
+        int fd = open(line.path().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        termios own;
+        ASSERT_EQ(tcgetattr(fd, &own), 0);
+        own.c_iflag |= IXON | IXOFF | ICRNL;
+        own.c_oflag |= OPOST | ONLCR;
+        own.c_cflag |= CRTSCTS;
+        own.c_cflag &= ~CLOCAL;
+        own.c_lflag |= ICANON | ISIG;
+        own.c_lflag &= ~ECHO;
+        own.c_cc[VMIN] = 0;
+        own.c_cc[VTIME] = 5;
+        ASSERT_EQ(tcsetattr(fd, TCSANOW, &own), 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        termios before = line.settings();
+
+        Console console;
+        TempDir drive;
+        Process second(intruder, console, {{"COM1", line.path()}, {"DRIVE_D", drive.path()}});
+        EXPECT_EQ(second.wait(2000), 1);
+        EXPECT_NE(second.errors().find("in use by another program"), std::string::npos) << second.errors();
+        EXPECT_TRUE(sameModes(line.settings(), before)) << "the refused program changed the other tool's line";
+        close(fd);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "platform/linux/net_socket.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +59,24 @@ bool awaitEvents(int fd, short events, long long deadlineNs, short& revents)
     }
 }
 
+// A port number 1..65535, or a service name such as "telnet". The resolver
+// would take a larger number modulo 65536, and so reach another port.
+bool usablePort(const std::string& port)
+{
+    if (isdigit((unsigned char)port[0])) {
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        long number = strtol(port.c_str(), 0, 10);
+        return number >= 1 && number <= 65535;
+    }
+    if (!isalpha((unsigned char)port[0]))
+        return false;
+    for (char c : port)
+        if (!isalnum((unsigned char)c) && c != '-' && c != '_')
+            return false;
+    return true;
+}
+
 } // namespace
 
 void NetSocket::connect()
@@ -64,6 +84,8 @@ void NetSocket::connect()
     std::string host, port;
     if (!splitAddress(com_.path, host, port))
         comFailed(com_, "cannot connect: the address must have the form host:port", 0);
+    if (!usablePort(port))
+        comFailed(com_, "cannot connect: the port must be a number from 1 to 65535 or a service name", 0);
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -81,7 +103,9 @@ void NetSocket::connect()
             err = errno;
             continue;
         }
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno == EINPROGRESS) {
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            err = 0;
+        } else if (errno == EINPROGRESS) {
             short revents = 0;
             if (awaitEvents(fd, POLLOUT, nowNs() + connectTimeoutNs, revents)) {
                 socklen_t size = sizeof err;

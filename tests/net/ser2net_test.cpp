@@ -236,4 +236,29 @@ TEST(Ser2net, NoServerAtTheAddress)
     }
 }
 
+// An address that names no port is refused as it is, never taken for
+// another: a number past 65535 would otherwise wrap round to a port that
+// may well have a server.
+TEST(Ser2net, AnAddressWithoutAUsablePortIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tcp://127.0.0.1", "the address must have the form host:port"},
+        {"tcp://:2000", "the address must have the form host:port"},
+        {"rfc2217://127.0.0.1:2000/x", "the address must have the form host:port"},
+        {"tcp://127.0.0.1:0", "the port must be a number from 1 to 65535 or a service name"},
+        {"tcp://127.0.0.1:65536", "the port must be a number from 1 to 65535 or a service name"},
+        {"rfc2217://127.0.0.1:99999", "the port must be a number from 1 to 65535 or a service name"},
+        {"tcp://127.0.0.1:-1", "the port must be a number from 1 to 65535 or a service name"},
+    };
+    for (auto [address, reason] : cases) {
+        SCOPED_TRACE(address);
+        Console console;
+        Process run("linkprobe", console, {{"COM1", address}});
+        ASSERT_TRUE(console.waitFor(speedQuestion));
+        console.type("c");
+        ASSERT_EQ(run.wait(), 1);
+        EXPECT_EQ(run.errors(), std::string("COM1 (") + address + "): cannot connect: " + reason + "\n");
+    }
+}
+
 } // namespace

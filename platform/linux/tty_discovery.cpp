@@ -94,9 +94,17 @@ std::string settingProblem(const char* setting)
         if (errno != EACCES)
             return strerror(errno);
         // Serial devices are the business of a group (dialout on Debian):
-        // say which, as that is what the user must join.
+        // say which, as that is what the user must join; unless joining it
+        // would not help, or would hand the user the superuser's group.
         group* owner = getgrgid(st.st_gid);
         std::string name = owner ? owner->gr_name : std::to_string(st.st_gid);
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        std::string device = std::string("the device (group ") + name + ", mode " + mode + ")";
+        if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+            return "permission denied; " + device + " is not open to reading and writing by its group either";
+        if (st.st_gid == 0)
+            return "permission denied; " + device + " is open only to its owner and the superuser's group";
         return "permission denied; the device belongs to the group " + name +
                ": the user must be in it (sudo adduser $USER " + name + ", then log in again)";
     }

@@ -57,20 +57,34 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
     }
 }
 
-// A device the user may not open: the message names the group to join.
+// A device the user may not open: the message names the group to join, but
+// only where joining it would help; never the superuser's group.
 TEST(PortSettings, ADeviceTheUserMayNotOpenNamesItsGroup)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run the loader as another user";
-    Line line;
     group* dialout = getgrnam("dialout");
     ASSERT_NE(dialout, nullptr);
-    ASSERT_EQ(chown(line.path().c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(chmod(line.path().c_str(), 0660), 0);
-    EXPECT_EQ(refusalFor(line.path(), true),
-        "COM1=" + line.path() +
-            ": permission denied; the device belongs to the group dialout: the user must be in it "
-            "(sudo adduser $USER dialout, then log in again); the port counts as missing\n");
+    const std::string join = "dialout: the user must be in it (sudo adduser $USER dialout, then log in again)";
+    const struct {
+        gid_t group;
+        mode_t mode;
+        std::string reason;
+    } cases[] = {
+        {dialout->gr_gid, 0660, "permission denied; the device belongs to the group " + join},
+        {dialout->gr_gid, 0620, "permission denied; the device (group dialout, mode 0620) is not open to reading "
+                                "and writing by its group either"},
+        {0, 0660, "permission denied; the device (group root, mode 0660) is open only to its owner and the "
+                  "superuser's group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Line line;
+        ASSERT_EQ(chown(line.path().c_str(), 0, c.group), 0);
+        ASSERT_EQ(chmod(line.path().c_str(), c.mode), 0);
+        EXPECT_EQ(refusalFor(line.path(), true),
+            "COM1=" + line.path() + ": " + c.reason + "; the port counts as missing\n");
+    }
 }
 
 // A long path is used whole: a link to the line 300 characters long

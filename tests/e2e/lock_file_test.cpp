@@ -66,6 +66,9 @@ TEST(LockFile, MinicomHoldsTheLineAndOurProgramsAreRefused)
     Minicom minicom(line.path());
     ASSERT_TRUE(waitUntil([&] { return lockOwner(line.path()) == minicom.run->pid(); }, 5000))
         << "minicom made no lock file " << lockFileOf(line.path());
+    // minicom locks first and sets the line up after: its greeting comes
+    // once that is done, and the line is compared from then on.
+    ASSERT_TRUE(minicom.console.waitFor("Press CTRL-A Z for help", 10000)) << minicom.console.output();
     for (const Holder& h : holders) {
         SCOPED_TRACE(h.program);
         reliability::Setup s;

@@ -33,6 +33,15 @@ bool isLoader()
     return strncmp(PROGRAM_NAME, "hexsend-", 8) == 0;
 }
 
+// panelctl and linkprobe end alike.
+const char* const menuExitStatus =
+    "Exit status:\n"
+    "  0    ended with x\n"
+    "  1    the serial device could not be had or failed, or the\n"
+    "       keyboard input ended\n"
+    "  2    an argument other than --help or --version\n"
+    "  255  a write to the line failed\n";
+
 void loaderHelp(FILE* out)
 {
     const char* baud = PROGRAM_NAME + 8;
@@ -81,14 +90,9 @@ void consoleHelp(FILE* out)
     fputs("\n"
           "Example:\n"
           "  COM1=/dev/ttyUSB0 panelctl\n"
-          "\n"
-          "Exit status:\n"
-          "  0    ended with x\n"
-          "  1    the serial device could not be had or failed, or the\n"
-          "       keyboard input ended\n"
-          "  2    an argument other than --help or --version\n"
-          "  255  a write to the line failed\n",
+          "\n",
         out);
+    fputs(menuExitStatus, out);
     fputs(access, out);
     fputs("\nSee panelctl(1).\n", out);
 }
@@ -106,14 +110,9 @@ void probeHelp(FILE* out)
     fputs("\n"
           "Example:\n"
           "  COM1=/dev/ttyUSB0 linkprobe\n"
-          "\n"
-          "Exit status:\n"
-          "  0    ended with x\n"
-          "  1    the serial device could not be had or failed, or the\n"
-          "       keyboard input ended\n"
-          "  2    an argument other than --help or --version\n"
-          "  255  a write to the line failed\n",
+          "\n",
         out);
+    fputs(menuExitStatus, out);
     fputs(access, out);
     fputs("\nSee linkprobe(1).\n", out);
 }

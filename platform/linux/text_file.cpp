@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/linux/dos_path.h"
+#include "platform/linux/missing_path.h"
 #include "platform/textfile.h"
 
 struct TextFile {
@@ -36,18 +37,9 @@ std::string openPlainFile(const std::string& path, int& fd)
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int err = errno;
-        struct stat st;
-        if (err == ENOENT && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char target[4096];
-            ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-            target[n > 0 ? n : 0] = 0;
-            return std::string("a link to ") + target + ", which does not exist";
-        }
-        if (err == ENOENT)
-            return "no such file";
         if (err == EACCES)
             return "permission denied";
-        return strerror(err);
+        return missingPathReason(path.c_str(), err);
     }
     struct stat st;
     const char* reason = 0;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/missing_path.h"
+
 namespace {
 
 // Reads a short text file of the kernel's (sysfs) into `out`; false if absent.
@@ -70,17 +72,9 @@ std::string settingProblem(const char* setting)
     struct stat st;
     if (stat(setting, &st) != 0) {
         int err = errno;
-        char target[PATH_MAX];
-        ssize_t n;
-        if (err == ENOENT && (n = readlink(setting, target, sizeof target - 1)) > 0) {
-            target[n] = 0;
-            return std::string("a link to ") + target + ", which does not exist";
-        }
-        if (err == ENOENT)
-            return "no such file";
         if (err == EACCES)
             return "permission denied on the way to it";
-        return strerror(err);
+        return missingPathReason(setting, err);
     }
     if (S_ISREG(st.st_mode))
         return "a regular file, not a character device";

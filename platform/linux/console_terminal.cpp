@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/linux/drawn_output.h"
+#include "platform/linux/redirected_output.h"
 #include "platform/linux/signals.h"
 
 namespace {
@@ -56,9 +57,11 @@ __attribute__((constructor)) void startConsole()
         if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
             stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
-    }
-    else
+    } else {
+        if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
+            stdout = whole;
         setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
+    }
     installSignalHandlers();
     takeKeyboard();
     openDirectOutput();

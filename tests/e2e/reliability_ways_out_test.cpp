@@ -340,6 +340,60 @@ TEST(WaysOut, RedirectedStandardOutputGoesInBlocksOf512)
     close(pipeOut[0]);
 }
 
+// Redirected output that has to wait for a slow reader loses none of it:
+// not to a signal meanwhile (fg or bg sends SIGCONT), nor when whoever
+// started the program left the pipe non-blocking. Every byte from the
+// board is there, in order.
+TEST(WaysOut, RedirectedOutputLosesNothingWhileItWaits)
+{
+    const struct {
+        const char* what;
+        bool nonBlocking;
+        int signals;
+    } cases[] = {{"SIGCONT while the write waits", false, 3}, {"a non-blocking pipe", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        int pipeOut[2];
+        ASSERT_EQ(pipe2(pipeOut, O_CLOEXEC), 0);
+        fcntl(pipeOut[0], F_SETFL, O_NONBLOCK);
+        if (c.nonBlocking)
+            fcntl(pipeOut[1], F_SETFL, O_NONBLOCK);
+        ASSERT_GT(fcntl(pipeOut[0], F_SETPIPE_SZ, 4096), 0);
+        s.start("hexsend-9600", s.console.programSide(), pipeOut[1]);
+        close(pipeOut[1]);
+        const Target& loader = targets[2];
+        loader.reachWait(s);
+        if (HasFatalFailure())
+            return;
+        std::string flood;
+        for (int i = 0; i < 7000; i++)
+            flood += char('A' + i % 26);
+        // More than the pipe holds: the program's write waits.
+        for (size_t at = 0; at < flood.size(); at += 1000) {
+            s.line.send(flood.substr(at, 1000));
+            usleep(20 * 1000);
+        }
+        usleep(200 * 1000);
+        for (int i = 0; i < c.signals; i++) {
+            s.run->signal(SIGCONT);
+            usleep(50 * 1000);
+        }
+        const std::string expected = loader.stdoutSoFar + flood;
+        std::string got;
+        // All but the last, partial block, which goes when the program ends.
+        const size_t blocks = expected.size() / 512 * 512;
+        waitUntil([&] { readAvailable(pipeOut[0], got, 0); return got.size() >= blocks; }, 5000);
+        s.console.settle(200); // the rest of the board's bytes taken off the line
+        s.console.type(loader.endKeys);
+        EXPECT_EQ(s.run->wait(), 0);
+        readAvailable(pipeOut[0], got, 50);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << "the output differs from the board's bytes";
+        close(pipeOut[0]);
+    }
+}
+
 // Standard output into a pipe whose reader has gone: the program dies of
 // it, as Unix programs do, but the terminal still gets its modes back.
 TEST(WaysOut, ReaderOfStandardOutputGone)

@@ -18,6 +18,13 @@ grep -q '^│Hello           │$' "$work/picture" || fail "the text is not on t
 grep -q '^16x2  bytes: 6  address: 0x06$' "$work/picture" || fail "the status line is not whole"
 grep -q 'your choice:' "$work/picture" || fail "panelctl's menu is not there"
 
+# Its --help is its leading comment whole, and names the rows a 20x4
+# display needs as the demo itself counts them (checked below).
+help=$(cd "$(dirname "$demo")" && ./panelctl-demo.sh --help) # as typed in demo/
+[ "${help: -1}" = . ] && [[ $help != *"set -e"* ]] || fail "--help said: $help"
+rows_20x4=$(sed -n 's/.*--size 20x4 *# needs \([0-9]*\) rows.*/\1/p' <<<"$help")
+[ "$rows_20x4" = 25 ] || fail "--help says a 20x4 display needs ${rows_20x4:-no number of} rows, not 25"
+
 status=0
 "$demo" --capture "$work/big" --terminal 80x24 --size 20x4 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "a 20x4 display in 80x24: status $status"

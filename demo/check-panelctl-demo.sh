@@ -30,4 +30,10 @@ status=0
 [ "$status" -eq 1 ] || fail "a 20x4 display in 80x24: status $status"
 grep -q 'needs a terminal of at least 52x25' "$work/err" || fail "no size named: $(cat "$work/err")"
 [ ! -e "$work/big" ] || fail "a picture of a display that does not fit"
+# A size the display does not take is named, as lcdsim names it, before
+# any pane is made.
+status=0
+"$demo" --capture "$work/wide" --terminal 80x30 --size 41x2 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "a 41x2 display: status $status"
+grep -q '41x2: not a size' "$work/err" || fail "the size is not named: $(cat "$work/err")"
 echo "demo: the display fits an 80x24 terminal, or says what it needs"

@@ -87,6 +87,12 @@ if ! cmake --build "$build" --target panelctl lcdsim -j"$(nproc)" >"$work/build.
   exit 1
 fi
 bin=$(cd "$build/bin" && pwd)
+# A size the display does not take would end its pane, and the demo with
+# it, before anyone could read why: lcdsim says it here.
+if ! refusal=$("$bin/lcdsim" --size "$size" --help 2>&1 >/dev/null); then
+  echo "panelctl-demo: ${refusal%%$'\n'*}" >&2
+  exit 2
+fi
 
 cat >"$work/display.sh" <<EOF
 #!/bin/sh

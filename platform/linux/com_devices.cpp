@@ -103,8 +103,10 @@ void comCheckPoll(const ComDevice& com, short revents)
     if (revents & POLLNVAL)
         comFailed(com, "line lost: device closed", 0);
     // A byte that came before the hang-up is still read first.
-    if ((revents & (POLLERR | POLLHUP)) && !(revents & POLLIN))
+    if ((revents & (POLLERR | POLLHUP)) && !(revents & POLLIN)) {
+        com.transport->hungUp();
         comFailed(com, "line lost: hung up", 0);
+    }
     if (revents & com.transport->hangUpEvents())
         com.transport->farSideClosed();
 }

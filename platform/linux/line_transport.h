@@ -49,6 +49,9 @@ public:
     // A wait saw one of those: what is still to be read is kept for the
     // program, and once nothing is, the line is lost.
     virtual void farSideClosed() {}
+    // The descriptor hung up or failed with nothing left to read: a
+    // transport that can say more of why ends the program here itself.
+    virtual void hungUp() {}
 };
 
 // One kind per transport; each reports its failures through `com`.

@@ -195,6 +195,15 @@ void NetSocket::sendFailed(int err)
     closedByServer(err);
 }
 
+void NetSocket::hungUp()
+{
+    int err = 0;
+    socklen_t size = sizeof err;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &size) != 0)
+        err = errno;
+    closedByServer(err);
+}
+
 // A server that turns a client away (ser2net: "Port already in use") sends
 // one line of text and closes; say what it said. Anything else is a lost line.
 void NetSocket::closedByServer(int err)

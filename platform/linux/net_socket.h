@@ -39,6 +39,8 @@ public:
 
     // The server has closed the connection (`err`: with that error).
     [[noreturn]] void closedByServer(int err);
+    // The same, when a poll found the connection hung up or in error.
+    [[noreturn]] void hungUp();
 
 private:
     [[noreturn]] void sendFailed(int err);

@@ -84,6 +84,8 @@ public:
         return true;
     }
 
+    void hungUp() override { socket_.hungUp(); }
+
     void writeByte(unsigned char byte) override
     {
         std::string wire;

@@ -42,8 +42,10 @@ public:
         closed_ = true;
         unsigned char buffer[512];
         bool ended = false;
-        while (size_t n = socket_.receive(buffer, sizeof buffer, &ended))
+        while (size_t n = socket_.receive(buffer, sizeof buffer, &ended)) {
             rest_.append((const char*)buffer, n);
+            socket_.noteData(std::string((const char*)buffer, n)); // its last words may say why
+        }
         if (rest_.empty())
             socket_.closedByServer(0);
     }
@@ -77,6 +79,7 @@ public:
     }
 
     void writeByte(unsigned char byte) override { socket_.sendAll(std::string(1, char(byte))); }
+    void hungUp() override { socket_.hungUp(); }
 
 private:
     NetSocket socket_;

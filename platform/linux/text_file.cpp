@@ -30,27 +30,36 @@ const unsigned char dosEndOfFile = 0x1A;
 
 // Why the file at `path` cannot be read as a DOS file; "" when it can.
 // `fd` is the file, opened, when the answer is "".
+const char* notPlainReason(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return "a directory, not a file";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "not a plain file";
+    return 0;
+}
+
 std::string openPlainFile(const std::string& path, int& fd)
 {
-    // Not blocking: opening a pipe would wait for a writer that may never
-    // come. Only a plain file is a DOS file.
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a plain file is a DOS file, and anything else is refused before
+    // it is opened: opening a device acts on it (a serial port raises its
+    // modem lines, a terminal may become the program's controlling one).
+    // The check on the open file stands for one swapped in meanwhile; not
+    // blocking, so that a pipe put there cannot hold the open.
+    struct stat st;
+    fd = -1;
+    if (stat(path.c_str(), &st) == 0 && notPlainReason(st))
+        return notPlainReason(st);
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
         if (err == EACCES)
             return "permission denied";
         return missingPathReason(path.c_str(), err);
     }
-    struct stat st;
-    const char* reason = 0;
-    if (fstat(fd, &st) != 0)
-        reason = strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        reason = "a directory, not a file";
-    else if (S_ISFIFO(st.st_mode))
-        reason = "a FIFO, not a file";
-    else if (!S_ISREG(st.st_mode))
-        reason = "not a plain file";
+    const char* reason = fstat(fd, &st) != 0 ? strerror(errno) : notPlainReason(st);
     if (reason) {
         close(fd);
         fd = -1;

@@ -43,8 +43,22 @@ bool lockPath(const char* device, char* out, size_t size)
     return n > 0 && (size_t)n < size;
 }
 
+// A number as text, spaces before it and a newline after: "%10d\n" and "%d\n".
+bool isTextNumber(const char* text, size_t length)
+{
+    size_t i = 0;
+    while (i < length && text[i] == ' ')
+        i++;
+    size_t digits = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9')
+        i++;
+    return i > digits && i + 1 == length && text[i] == '\n';
+}
+
 // The process id a lock file names: ten digits and a newline as text, or
-// (older tools) the binary int; 0 when it names none.
+// (older tools) the binary int; 0 when it names none. Four bytes that read
+// as a number and a newline are text: as a binary int they would be a
+// number far past any process's.
 long ownerOf(const char* path)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -53,7 +67,7 @@ long ownerOf(const char* path)
     char text[64] = {};
     ssize_t n = read(fd, text, sizeof text - 1);
     close(fd);
-    if (n == (ssize_t)sizeof(int)) {
+    if (n == (ssize_t)sizeof(int) && !isTextNumber(text, size_t(n))) {
         int binary;
         memcpy(&binary, text, sizeof binary);
         return binary > 0 ? binary : 0;

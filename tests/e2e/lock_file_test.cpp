@@ -174,6 +174,25 @@ TEST(LockFile, AStaleLockIsTakenOver)
     waitpid(other, nullptr, 0);
 }
 
+// A lock written as "%d\n" is four bytes long when its number has three
+// digits (process numbers are small in a container): it is text, not the
+// binary number of older tools, and its live owner keeps the line. Process
+// 1 stands for that owner here; its lock is new, so the line counts as held.
+TEST(LockFile, AFourByteTextLockIsReadAsText)
+{
+    reliability::Setup s;
+    const std::string lock = lockFileOf(s.line.path());
+    int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "  1\n", 4), 4);
+    close(fd);
+    s.start("panelctl");
+    EXPECT_EQ(s.run->wait(), 1);
+    EXPECT_EQ(s.run->errors(), heldByMessage(s.line.path(), 1));
+    EXPECT_EQ(readText(lock), "  1\n");
+    unlink(lock.c_str());
+}
+
 // However the program ends, its lock file goes with it.
 TEST(LockFile, OursGoesAtEveryWayOut)
 {

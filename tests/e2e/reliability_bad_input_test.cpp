@@ -14,6 +14,7 @@
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/dos_text.h"
 #include "tests/harness/proc_info.h"
+#include "tests/harness/pty.h"
 #include "tests/harness/screen_text.h"
 
 using namespace harness;
@@ -157,6 +158,30 @@ TEST(BadInput, NoFileToSend)
         loader.endWithAKey();
         EXPECT_EQ(loader.run->errors(), expected);
     }
+}
+
+// A hex file that is a link to a terminal is refused without being opened:
+// opening it would make it the controlling terminal of a loader started
+// without one (a service, ssh -T), whose hang-up then kills the loader.
+TEST(BadInput, AFileThatIsALinkToATerminalIsNotOpened)
+{
+    Loader loader;
+    Pty other;
+    ASSERT_EQ(symlink(other.path().c_str(), loader.drive.file("file.hex").c_str()), 0);
+    ASSERT_TRUE(loader.startLoader());
+    loader.prompt();
+    const std::string expected =
+        "d:\\file.hex: " + loader.drive.file("file.hex") + ": not a plain file\n" + noFileMessage;
+    ASSERT_TRUE(loader.run->waitForErrors(noFileMessage)) << loader.run->errors();
+    loader.console.settle(150); // into the terminal step
+    other.closeMaster();
+    loader.console.settle(150);
+    loader.line.send(":");
+    ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
+    loader.line.settle(50);
+    EXPECT_EQ(loader.line.receivedText(), reply);
+    loader.endWithAKey();
+    EXPECT_EQ(loader.run->errors(), expected);
 }
 
 // Without read permission (as root: run as nobody, who may enter the

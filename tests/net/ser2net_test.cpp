@@ -166,34 +166,42 @@ TEST(Ser2net, AServerThatDiesIsALostLine)
     EXPECT_EQ(errors.find("Fehler"), std::string::npos) << errors;
 }
 
-// ser2net takes one client a port: a second program is told, the first
-// goes on undisturbed.
+// ser2net takes one client a port, raw or telnet: a second program is
+// told, the first goes on undisturbed. Over raw TCP the refusal is data, and
+// a program that reads nothing (linkprobe) hears of it when it next sends.
 TEST(Ser2net, ASecondClientIsToldThePortIsInUse)
 {
-    SharedBoard shared(Ser2netProcess::Kind::rfc2217);
-    std::unique_ptr<Process> first = shared.start("linkprobe");
-    ASSERT_TRUE(shared.console.waitFor(speedQuestion));
-    shared.console.type("c");
-    ASSERT_TRUE(shared.console.waitFor(exitHint));
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp" : "rfc2217");
+        SharedBoard shared(kind);
+        std::unique_ptr<Process> first = shared.start("linkprobe");
+        ASSERT_TRUE(shared.console.waitFor(speedQuestion));
+        shared.console.type("c");
+        ASSERT_TRUE(shared.console.waitFor(exitHint));
 
-    for (const char* program : {"linkprobe", "hexsend-9600"}) {
-        SCOPED_TRACE(program);
-        Console console;
-        Process second(program, console, {{"COM1", shared.server.address()}, {"DRIVE_D", shared.drive.path()}});
-        if (std::string(program) == "linkprobe") {
-            ASSERT_TRUE(console.waitFor(speedQuestion));
-            console.type("c");
+        for (const char* program : {"linkprobe", "hexsend-9600"}) {
+            SCOPED_TRACE(program);
+            Console console;
+            Process second(program, console, {{"COM1", shared.server.address()}, {"DRIVE_D", shared.drive.path()}});
+            if (std::string(program) == "linkprobe") {
+                ASSERT_TRUE(console.waitFor(speedQuestion));
+                console.type("c");
+                for (int i = 0; i < 10 && second.running(); i++) {
+                    usleep(200 * 1000);
+                    console.type("y");
+                }
+            }
+            ASSERT_EQ(second.wait(), 1) << second.errors();
+            EXPECT_EQ(second.errors(), "COM1 (" + shared.server.address() +
+                                           "): the server ended the connection, saying \"Port already in use\"\n");
         }
-        ASSERT_EQ(second.wait(), 1) << second.errors();
-        EXPECT_EQ(second.errors(),
-            "COM1 (" + shared.server.address() + "): the server ended the connection, saying \"Port already in use\"\n");
-    }
 
-    shared.console.type("y");
-    ASSERT_TRUE(shared.board.waitForReceivedTail("\r", 5000)) << shared.board.receivedText();
-    shared.console.type("x");
-    EXPECT_EQ(first->wait(), 0);
-    EXPECT_EQ(first->errors(), "");
+        shared.console.type("y");
+        ASSERT_TRUE(shared.board.waitForReceivedTail("\r", 5000)) << shared.board.receivedText();
+        shared.console.type("x");
+        EXPECT_EQ(first->wait(), 0);
+        EXPECT_EQ(first->errors(), "");
+    }
 }
 
 // A wait on a network line sleeps as on a local one: the kernel switches the

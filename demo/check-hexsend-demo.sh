@@ -4,6 +4,9 @@
 #
 #   demo/check-hexsend-demo.sh BUILD_DIR
 set -euo pipefail
+# Its --help is its leading comment whole: no sentence cut off, no code.
+help=$("$(dirname "$0")/hexsend-demo.sh" --help)
+[ "${help: -1}" = . ] && [[ $help != *"set -e"* ]] || { echo "FAIL: --help said: $help" >&2; exit 1; }
 out=$(mktemp "${TMPDIR:-/tmp}/hexsend-demo-check.XXXXXX")
 trap 'rm -f "$out"' EXIT
 status=0

@@ -4,7 +4,7 @@
 # text below and watch the display change.
 #
 #   demo/panelctl-demo.sh                  # 16x2 display: 80x24 is enough
-#   demo/panelctl-demo.sh --size 20x4      # needs 26 rows
+#   demo/panelctl-demo.sh --size 20x4      # needs 25 rows
 #   demo/panelctl-demo.sh --capture FILE   # no terminal needed: types e, Hello,
 #                                          # Esc and writes what both panes show
 #   --terminal COLSxROWS                   # with --capture: the terminal's size
@@ -13,6 +13,7 @@
 # x in panelctl ends the demo; so do Ctrl-C in either pane and Ctrl-B d.
 # BUILD_DIR chooses the build directory (default: build).
 set -euo pipefail
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0") # its help, read after the cd
 cd "$(dirname "$0")/.."
 
 size=16x2
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
     --size) size=${2:?--size needs a value such as 20x4}; shift 2 ;;
     --capture) capture=${2:?--capture needs a file}; shift 2 ;;
     --terminal) terminal=${2:?--terminal needs a value such as 80x24}; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$self"; exit 0 ;;
     *) echo "panelctl-demo: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -86,6 +87,12 @@ if ! cmake --build "$build" --target panelctl lcdsim -j"$(nproc)" >"$work/build.
   exit 1
 fi
 bin=$(cd "$build/bin" && pwd)
+# A size the display does not take would end its pane, and the demo with
+# it, before anyone could read why: lcdsim says it here.
+if ! refusal=$("$bin/lcdsim" --size "$size" --help 2>&1 >/dev/null); then
+  echo "panelctl-demo: ${refusal%%$'\n'*}" >&2
+  exit 2
+fi
 
 cat >"$work/display.sh" <<EOF
 #!/bin/sh

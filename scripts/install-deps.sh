@@ -5,7 +5,6 @@ set -euo pipefail
 packages=(
   cmake g++ make             # the build
   libgtest-dev libgmock-dev  # tests
-  libbenchmark-dev           # benchmarks
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer; the lock file tests
   strace                     # the benchmarks count system calls with it where the kernel tracer cannot

@@ -32,7 +32,7 @@ const char* const usageText =
     "  --no-draw         do not draw the display on this terminal\n"
     "  --help            show this text\n"
     "\n"
-    "Ends on SIGINT (Ctrl-C) or SIGTERM with status 0.\n";
+    "Ends on SIGINT (Ctrl-C), SIGTERM or SIGHUP with status 0.\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 {

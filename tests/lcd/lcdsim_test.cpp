@@ -240,4 +240,27 @@ TEST(Lcdsim, HelpNamesEveryOptionAndBadArgumentsAreRefused)
     }
 }
 
+// The signals the help says end it do, each with status 0.
+TEST(Lcdsim, EndsWithStatusZeroOnEachStopSignalItsHelpNames)
+{
+    TempDir dir;
+    LcdsimProcess help({"--help"}, dir.path());
+    ASSERT_EQ(help.wait(), 0);
+    const std::string text = help.output();
+    const std::string endsOn = text.substr(std::min(text.find("Ends on"), text.size()));
+    const struct {
+        int sig;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& s : signals) {
+        SCOPED_TRACE(s.name);
+        EXPECT_NE(endsOn.find(s.name), std::string::npos) << text;
+        std::string link = dir.file(std::string("line-") + s.name);
+        LcdsimProcess sim({"--no-draw", "--link", link}, dir.path());
+        ASSERT_FALSE(trimmed(waitForText(link, "\n")).empty()) << sim.errors();
+        sim.signal(s.sig);
+        EXPECT_EQ(sim.wait(), 0) << sim.errors();
+    }
+}
+
 } // namespace

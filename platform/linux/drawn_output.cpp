@@ -1,6 +1,7 @@
 #include "platform/linux/drawn_output.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <stdint.h>
 #include <unistd.h>
 
@@ -14,6 +15,13 @@ bool writeAll(int fd, const char* bytes, size_t length)
         ssize_t n = write(fd, bytes, length);
         if (n < 0 && errno == EINTR)
             continue; // a signal is handled at the next wait; the text still goes out
+        if (n < 0 && errno == EAGAIN) {
+            // Left non-blocking by another program that shares the
+            // terminal: wait for room, as a blocking write would.
+            pollfd p = {fd, POLLOUT, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
         if (n <= 0)
             return false; // the terminal has gone: nothing to show it on
         bytes += n;

@@ -110,3 +110,36 @@ TEST(Screen, RedirectedOutputHoldsExactlyTheBytesReceived)
     s.console.settle(50);
     EXPECT_EQ(s.console.output(), "") << "nothing is drawn when the file is empty";
 }
+
+namespace {
+
+// A terminal that another program left non-blocking (the flag belongs to
+// the terminal's open file, shared with the shell) still gets every byte
+// the board sends, however far the terminal falls behind.
+TEST(Screen, ATerminalLeftNonBlockingStillShowsEveryByte)
+{
+    reliability::Setup s;
+    int side = s.console.programSide();
+    fcntl(side, F_SETFL, fcntl(side, F_GETFL) | O_NONBLOCK);
+    ASSERT_TRUE(s.startLoader());
+    s.line.send("=");
+    ASSERT_TRUE(s.console.waitFor("=\n"));
+    std::string flood;
+    for (int i = 0; i < 35000; i++) // more than a pty holds
+        flood += char('A' + i % 26);
+    flood += "end";
+    for (size_t at = 0; at < flood.size(); at += 1000) { // the console is not read meanwhile
+        s.line.send(flood.substr(at, 1000));
+        usleep(10 * 1000);
+    }
+    usleep(300 * 1000);
+    const std::string expected = reportOfOnePort + "\n\n=\n" + flood;
+    s.console.waitFor("end", 5000);
+    EXPECT_EQ(s.console.output().size(), expected.size());
+    EXPECT_TRUE(s.console.output() == expected) << "the screen differs from the board's bytes";
+    s.console.type("k");
+    EXPECT_EQ(s.run->wait(), 0);
+    fcntl(side, F_SETFL, fcntl(side, F_GETFL) & ~O_NONBLOCK);
+}
+
+} // namespace

@@ -92,9 +92,11 @@ void NetSocket::connect()
     addrinfo* found = 0;
     int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
     if (status != 0) {
-        char what[300];
-        snprintf(what, sizeof what, "cannot connect: %s: %s", host.c_str(), gai_strerror(status));
-        comFailed(com_, what, 0);
+        // An unknown service name is the port's fault, not the host's.
+        std::string what = status == EAI_SERVICE
+                               ? "cannot connect: " + port + ": no such service on this system"
+                               : "cannot connect: " + host + ": " + gai_strerror(status);
+        comFailed(com_, what.c_str(), 0);
     }
     int err = ECONNREFUSED;
     for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {

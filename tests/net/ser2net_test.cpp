@@ -245,7 +245,7 @@ TEST(Ser2net, NoServerAtTheAddress)
 }
 
 // An address that names no port is refused as it is, never taken for
-// another: a number past 65535 would otherwise wrap round to a port that
+// another, and the port named as the fault: a number past 65535 would otherwise wrap round to a port that
 // may well have a server.
 TEST(Ser2net, AnAddressWithoutAUsablePortIsRefused)
 {
@@ -257,6 +257,8 @@ TEST(Ser2net, AnAddressWithoutAUsablePortIsRefused)
         {"tcp://127.0.0.1:65536", "the port must be a number from 1 to 65535 or a service name"},
         {"rfc2217://127.0.0.1:99999", "the port must be a number from 1 to 65535 or a service name"},
         {"tcp://127.0.0.1:-1", "the port must be a number from 1 to 65535 or a service name"},
+        // The host is fine: the message must not blame it.
+        {"tcp://127.0.0.1:nosuchservice", "nosuchservice: no such service on this system"},
     };
     for (auto [address, reason] : cases) {
         SCOPED_TRACE(address);

@@ -175,6 +175,12 @@ void uucpLock(const ComDevice& com)
             return;
         }
         long owner = ownerOf(path);
+        if (owner < 0 && errno != ENOENT) {
+            std::string what = std::string("cannot read the lock file ") + path + ": " + strerror(errno);
+            comFailed(com, what.c_str(), 0);
+        }
+        if (owner < 0)
+            continue; // removed meanwhile: try again, and never remove what may be a new one
         if (stillHeld(path, owner, com.path)) {
             std::string what = "in use by another program (process " + std::to_string(owner) + ", lock file " +
                                path + ")";

@@ -242,4 +242,27 @@ TEST(LockFile, AFlockHolderIsStillRefusedAndLeavesNoLockFileBehind)
     close(fd);
 }
 
+// A lock file this user may not read says nothing of its owner: the
+// program says so, rather than that someone keeps making it.
+TEST(LockFile, ALockFileThatCannotBeReadIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    reliability::Setup s;
+    ASSERT_EQ(chmod(s.line.path().c_str(), 0666), 0);
+    const std::string lock = lockFileOf(s.line.path());
+    int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "         1\n", 11), 11);
+    close(fd);
+    Process run(std::vector<std::string>{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                    programPath("panelctl")},
+        s.env(), s.console.programSide(), s.console.programSide());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_EQ(run.errors(),
+        "COM1 (" + s.line.path() + "): cannot read the lock file " + lock + ": Permission denied\n");
+    EXPECT_TRUE(exists(lock));
+    unlink(lock.c_str());
+}
+
 } // namespace

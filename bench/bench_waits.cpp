@@ -121,7 +121,7 @@ std::string com1Value(const FarEnd& end, Com1 com1)
 {
     switch (com1) {
     case Com1::line: return end.line.path();
-    case Com1::missingPath: return "/nonexistent/ttyUSB9";
+    case Com1::missingPath: return "/nonexistent/serial-line";
     default: return "";
     }
 }

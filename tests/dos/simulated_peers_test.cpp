@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::Values("HEXS1200.C
     [](const auto& test) { return std::string(test.param).substr(0, 8); });
 
 // As on a PC of today: DOSBox opens a tty of the host for the emulated COM1
-// (here the simulated board's pty, elsewhere /dev/ttyS0 or a USB adapter)
+// (here the simulated board's pty; on a user's PC its own port or an adapter)
 // and hands the program's UART settings on to it.
 class HexsendOnAHostPort : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 

@@ -5,19 +5,17 @@
 //
 //   bench_hexsend [--bytes N] [--rounds N] [--bin DIR]
 #include <algorithm>
-#include <limits.h>
 #include <map>
 #include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/command_line.h"
 #include "bench/far_end.h"
 #include "bench/syscall_count.h"
-#include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
 #include "tests/harness/read_text.h"
 #include "tests/harness/temp_dir.h"
@@ -80,14 +78,6 @@ double perByteMs(const FarEnd& end, size_t from)
     return (end.received.back().atUs - end.received[from].atUs) / 1000.0 / (count - 1);
 }
 
-// Standard error on `fd` (the terminal) rather than captured.
-harness::StartOptions errorsTo(int fd)
-{
-    harness::StartOptions options;
-    options.err = fd;
-    return options;
-}
-
 // CPU over wall time while `phase` runs.
 template <class Phase>
 double cpuShare(Process& child, Phase phase)
@@ -138,7 +128,7 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
         return f;
     };
 
-    if (!end.pumpUntil([&] { return end.screen.find("Anzahl der Ports: 1") != std::string::npos; }, 5000))
+    if (!end.shows("Anzahl der Ports: 1"))
         return fail("hexsend did not start");
     end.pump(200);
     f.cpuPromptWait = cpuShare(child, [&] { end.pump(3000); });
@@ -237,7 +227,7 @@ void countHexsendCalls(const Options& o, const std::string& dir, const std::stri
     FarEnd end;
     Process child({o.bin + "/hexsend-9600"}, {{"COM1", end.line.path()}, {"DRIVE_D", dir}}, end.console.slave(),
         end.console.slave());
-    if (!end.pumpUntil([&] { return end.screen.find("Anzahl der Ports: 1") != std::string::npos; }, 5000))
+    if (!end.shows("Anzahl der Ports: 1"))
         return;
     end.pump(200);
     end.line.send("=");
@@ -304,34 +294,21 @@ void row(const char* what, const std::string& a, const std::string& b, const std
 Options parse(int argc, char** argv)
 {
     Options o;
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = 0;
-        o.self = self;
-        o.bin = o.self.substr(0, o.self.rfind('/'));
-    }
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--bytes" && i + 1 < argc)
-            o.bytes = strtoul(argv[++i], 0, 10);
-        else if (a == "--rounds" && i + 1 < argc)
-            o.rounds = atoi(argv[++i]);
-        else if (a == "--bin" && i + 1 < argc)
-            o.bin = argv[++i];
-        else if (a == "--echo-peer") {
-            echoPeer();
-            exit(0);
-        }
-        else {
-            fprintf(stderr, "usage: %s [--bytes N] [--rounds N] [--bin DIR]\n", argv[0]);
-            exit(2);
-        }
-    }
-    if (o.bytes < 100)
-        o.bytes = 100;
-    if (o.rounds < 1)
-        o.rounds = 1;
+    o.self = ownPath();
+    o.bin = ownFolder();
+    readOptions(argc, argv,
+        {
+            {"--bytes", [&](const char* v) { o.bytes = std::max<size_t>(100, strtoul(v, 0, 10)); }},
+            {"--rounds", [&](const char* v) { o.rounds = std::max(1, atoi(v)); }},
+            {"--bin", [&](const char* v) { o.bin = v; }},
+            {"--echo-peer",
+                [](const char*) {
+                    echoPeer();
+                    exit(0);
+                },
+                false},
+        },
+        "[--bytes N] [--rounds N] [--bin DIR]");
     return o;
 }
 
@@ -341,13 +318,13 @@ int main(int argc, char** argv)
 {
     Options o = parse(argc, argv);
     std::string file = hexFile(o.bytes);
+    std::string counted = hexFile(512); // a short one, sent in a run of its own with its system calls counted
     Figures h, x, e;
     {
         harness::TempDir dir;
         dir.write("file.hex", file);
         h = benchHexsend(o, dir.path(), file);
         harness::TempDir small;
-        std::string counted = hexFile(512);
         small.write("file.hex", counted);
         countHexsendCalls(o, small.path(), counted, h);
         x = benchAsciiXfr(dir.path(), small.path() + "/file.hex");
@@ -386,7 +363,7 @@ int main(int argc, char** argv)
     printf("(bare pty echo: a peer that sleeps in poll, shows each byte on its terminal and answers a ':'\n"
            " at once, so its latency is the ptys' and the machine's own)\n");
     printf("syscalls per byte on the line by name (a %zu-byte file, from its first byte on the line to its\n"
-           "last, counted by %s), hexsend-9600: %s\n", hexFile(512).size(),
+           "last, counted by %s), hexsend-9600: %s\n", counted.size(),
         h.countedBy.empty() ? "nothing: neither tracefs nor strace" : h.countedBy.c_str(),
         h.syscallMix.empty() ? "n/a" : h.syscallMix.c_str());
     printf("  ascii-xfr: %s\n", x.syscallMix.empty() ? "n/a" : x.syscallMix.c_str());

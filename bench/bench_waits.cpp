@@ -15,7 +15,6 @@
 #include <sched.h>
 #include <termios.h>
 #include <thread>
-#include <limits.h>
 #include <memory>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/command_line.h"
 #include "bench/far_end.h"
 #include "bench/syscall_count.h"
 #include "tests/harness/proc_info.h"
@@ -50,9 +50,13 @@ struct WaitCase {
     std::function<bool(FarEnd&)> reach; // brings the program to the wait
 };
 
-bool screenShows(FarEnd& end, const char* text)
+// Once the terminal shows `first`, the key, then until it shows `next`.
+bool afterKey(FarEnd& end, const char* first, const char* key, const char* next)
 {
-    return end.pumpUntil([&] { return end.screen.find(text) != std::string::npos; }, 5000);
+    if (!end.shows(first))
+        return false;
+    end.console.send(key);
+    return end.shows(next);
 }
 
 bool lineSetUp(FarEnd& end)
@@ -78,36 +82,19 @@ const WaitCase cases[] = {
             return e.pumpUntil([&] { return e.received.size() >= 3; }, 3000);
         }},
     {"hexsend-9600: the prompt, COM1 empty", "hexsend-9600", Com1::empty,
-        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 0"); }},
+        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
     {"hexsend-9600: the prompt, COM1 a missing path", "hexsend-9600", Com1::missingPath,
-        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 0"); }},
+        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
     {"hexsend-9600: the prompt, COM1 unset, no UART", "hexsend-9600", Com1::unset,
-        [](FarEnd& e) { return screenShows(e, "Anzahl der Ports: 0"); }},
-    {"panelctl: its menu", "panelctl", Com1::line, [](FarEnd& e) { return screenShows(e, "your choice: "); }},
+        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
+    {"panelctl: its menu", "panelctl", Com1::line, [](FarEnd& e) { return e.shows("your choice: "); }},
     {"panelctl: text entry", "panelctl", Com1::line,
-        [](FarEnd& e) {
-            if (!screenShows(e, "your choice: "))
-                return false;
-            e.console.send("e");
-            return screenShows(e, "ESC for abort");
-        }},
+        [](FarEnd& e) { return afterKey(e, "your choice: ", "e", "ESC for abort"); }},
     {"linkprobe: the speed question", "linkprobe", Com1::line,
-        [](FarEnd& e) { return screenShows(e, "'c' -> 9600"); }},
+        [](FarEnd& e) { return e.shows("'c' -> 9600"); }},
     {"linkprobe: 'x' or 'y'", "linkprobe", Com1::line,
-        [](FarEnd& e) {
-            if (!screenShows(e, "'c' -> 9600"))
-                return false;
-            e.console.send("c");
-            return screenShows(e, "'y' for prompt");
-        }},
+        [](FarEnd& e) { return afterKey(e, "'c' -> 9600", "c", "'y' for prompt"); }},
 };
-
-harness::StartOptions errorsTo(int fd)
-{
-    harness::StartOptions options;
-    options.err = fd;
-    return options;
-}
 
 std::vector<std::string> commandFor(const Options& o, const char* program, Com1 com1)
 {
@@ -255,30 +242,14 @@ PauseFigures measurePause(const Options& o)
 Options parse(int argc, char** argv)
 {
     Options o;
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = 0;
-        std::string path = self;
-        o.bin = path.substr(0, path.rfind('/'));
-    }
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            o.seconds = atoi(argv[++i]);
-        else if (a == "--pauses" && i + 1 < argc)
-            o.pauses = atoi(argv[++i]);
-        else if (a == "--bin" && i + 1 < argc)
-            o.bin = argv[++i];
-        else {
-            fprintf(stderr, "usage: %s [--seconds N] [--pauses N] [--bin DIR]\n", argv[0]);
-            exit(2);
-        }
-    }
-    if (o.seconds < 1)
-        o.seconds = 1;
-    if (o.pauses < 1)
-        o.pauses = 1;
+    o.bin = ownFolder();
+    readOptions(argc, argv,
+        {
+            {"--seconds", [&](const char* v) { o.seconds = std::max(1, atoi(v)); }},
+            {"--pauses", [&](const char* v) { o.pauses = std::max(1, atoi(v)); }},
+            {"--bin", [&](const char* v) { o.bin = v; }},
+        },
+        "[--seconds N] [--pauses N] [--bin DIR]");
     return o;
 }
 

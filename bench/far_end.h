@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/harness/line.h"
+#include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 
 // What the benchmark sees of a program: the far end of its serial line,
@@ -25,5 +26,18 @@ public:
     {
         pumpUntil([] { return false; }, ms);
     }
+    // Reads both until the terminal shows `text`; false on time-out.
+    bool shows(const char* text, int timeoutMs = 5000)
+    {
+        return pumpUntil([&] { return screen.find(text) != std::string::npos; }, timeoutMs);
+    }
     std::string receivedText(size_t from = 0) const { return harness::textOf(received, from); }
 };
+
+// Standard error on `fd` (the terminal) rather than captured.
+inline harness::StartOptions errorsTo(int fd)
+{
+    harness::StartOptions options;
+    options.err = fd;
+    return options;
+}

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 export BUILD_DIR=$1 LC_ALL=C.UTF-8
 
-BUILD_DIR=$1 "$demo" --capture "$work/picture" --terminal 80x24 || fail "the demo at 80x24"
+"$demo" --capture "$work/picture" --terminal 80x24 || fail "the demo at 80x24"
 cat "$work/picture"
 [ "$(grep -c '┌' "$work/picture")" -eq 1 ] || fail "not one frame"
 grep -q '^│Hello           │$' "$work/picture" || fail "the text is not on the display's first line"

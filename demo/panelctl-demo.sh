@@ -38,10 +38,9 @@ display_cols=${BASH_REMATCH[1]} display_rows=${BASH_REMATCH[2]}
 # and its status line, up to "20x4  bytes: 99999  address: 0x67  (display
 # off)". panelctl's pane below needs its menu, 13 lines, and its widest
 # line, 36 columns. One row each for the border and tmux's status line.
-pane_cols=$(( display_cols + 2 > 52 ? display_cols + 2 : 52 ))
+need_cols=$(( display_cols + 2 > 52 ? display_cols + 2 : 52 ))
 display_pane_rows=$(( display_rows + 4 ))
 panel_pane_rows=15
-need_cols=$pane_cols
 need_rows=$(( display_pane_rows + 1 + panel_pane_rows + 1 ))
 if [ -z "$capture" ]; then
   if ! size_now=$(stty size </dev/tty 2>/dev/null); then
@@ -136,7 +135,7 @@ if [ -z "$capture" ]; then
   exit 0
 fi
 
-# --capture: type as a user would, then write both panes next to each other.
+# --capture: type as a user would, then write what both panes show.
 pane_shows() { # pane, text
   local i
   for i in $(seq 100); do
@@ -155,10 +154,13 @@ pane_shows 0 'Hello'
 sleep 0.3
 # One above the other, as on the screen, the line between them drawn, each
 # pane's trailing blank lines left out.
+pane_text() { # pane
+  demo_tmux capture-pane -p -t "demo:0.$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+}
 width=$(demo_tmux display-message -p -t demo:0.0 '#{pane_width}')
 {
-  demo_tmux capture-pane -p -t demo:0.0 | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  pane_text 0
   printf '%*s\n' "$width" '' | tr ' ' '-'
-  demo_tmux capture-pane -p -t demo:0.1 | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  pane_text 1
 } | sed 's/[[:space:]]*$//' >"$capture"
 echo "panelctl-demo: wrote $capture"

@@ -112,20 +112,19 @@ void LineServer::restartIfSetUp()
     tellNotes();
 }
 
-void LineServer::readKeys(bool& ended)
+bool LineServer::readKeys()
 {
     char buf[64];
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        ended = true;
-        return;
-    }
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        return false;
     for (ssize_t i = 0; i < n && settings_.keys; ++i) {
         if (buf[i] == 'r' || buf[i] == 'R') {
             pending_ += monitor_.restart("reset key");
             tellNotes();
         }
     }
+    return true;
 }
 
 int LineServer::pollTimeoutMs() const
@@ -173,15 +172,12 @@ int LineServer::run(const sigset_t& waitMask)
             if (!readLink(status))
                 return status;
         }
-        if (watchStdin && fds[1].revents) {
-            bool ended = false;
-            readKeys(ended);
-            if (ended && settings_.stdinQuit) {
+        if (watchStdin && fds[1].revents && !readKeys()) {
+            if (settings_.stdinQuit) {
                 tell("end of standard input, quitting");
                 return 0;
             }
-            if (ended)
-                watchStdin = false;
+            watchStdin = false;
         }
         restartIfSetUp();
     }

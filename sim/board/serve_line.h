@@ -33,8 +33,9 @@ private:
     bool writePending();
     // False when the link has ended; `status` then holds the exit status.
     bool readLink(int& status);
-    // Keys from the board's own terminal: r is its reset button.
-    void readKeys(bool& ended);
+    // Keys from the board's own terminal: r is its reset button. False once
+    // standard input has ended.
+    bool readKeys();
     // Once the far end's set-up has settled: the board restarts, unless the
     // far end has sent since or a load is still coming in.
     void restartIfSetUp();

@@ -84,6 +84,36 @@ std::string newInstance(const char* name)
     return instance;
 }
 
+const char* const writeEvent = "syscalls/sys_enter_write";
+const char* const callEvent = "raw_syscalls/sys_enter";
+
+// Traces `event` of the processes `filter` picks in an instance of its own,
+// after writing `value` to the instance's file `setting`; the instance's
+// folder, or "" when it cannot be traced.
+std::string startTrace(const char* name, const char* event, const std::string& filter, const char* setting,
+    const char* value)
+{
+    std::string instance = newInstance(name);
+    if (instance.empty())
+        return "";
+    std::string folder = instance + "/events/" + event + "/";
+    if (!writeFile(instance + "/" + setting, value) || !writeFile(folder + "filter", filter) ||
+        !writeFile(folder + "enable", "1")) {
+        rmdir(instance.c_str());
+        return "";
+    }
+    return instance;
+}
+
+// Ends the trace and removes its instance; the trace's text.
+std::string endTrace(const std::string& instance, const char* event)
+{
+    writeFile(instance + "/events/" + event + "/enable", "0");
+    std::string trace = harness::readText(instance + "/trace");
+    rmdir(instance.c_str());
+    return trace;
+}
+
 } // namespace
 
 int descriptorOf(pid_t pid, const std::string& path)
@@ -100,18 +130,9 @@ int descriptorOf(pid_t pid, const std::string& path)
 
 WriteTimes::WriteTimes(pid_t pid, int fd)
 {
-    if (fd < 0)
-        return;
-    instance_ = newInstance("writes");
-    if (instance_.empty())
-        return;
-    std::string event = instance_ + "/events/syscalls/sys_enter_write/";
-    std::string filter = "common_pid == " + std::to_string(pid) + " && fd == " + std::to_string(fd);
-    if (!writeFile(instance_ + "/trace_clock", "mono") || !writeFile(event + "filter", filter) ||
-        !writeFile(event + "enable", "1")) {
-        rmdir(instance_.c_str());
-        instance_.clear();
-    }
+    if (fd >= 0)
+        instance_ = startTrace("writes", writeEvent,
+            "common_pid == " + std::to_string(pid) + " && fd == " + std::to_string(fd), "trace_clock", "mono");
 }
 
 WriteTimes::~WriteTimes()
@@ -125,8 +146,7 @@ std::vector<double> WriteTimes::stop()
     std::vector<double> times;
     if (instance_.empty())
         return times;
-    writeFile(instance_ + "/events/syscalls/sys_enter_write/enable", "0");
-    std::istringstream trace(harness::readText(instance_ + "/trace"));
+    std::istringstream trace(endTrace(instance_, writeEvent));
     std::string line;
     while (std::getline(trace, line)) {
         // "  name-pid  [cpu] flags  seconds.micros: sys_write(fd: ...)"
@@ -137,7 +157,6 @@ std::vector<double> WriteTimes::stop()
         if (start != std::string::npos)
             times.push_back(strtod(line.c_str() + start + 1, 0) * 1e6);
     }
-    rmdir(instance_.c_str());
     instance_.clear();
     return times;
 }
@@ -159,17 +178,8 @@ SyscallCount::~SyscallCount()
 
 bool SyscallCount::startKernel(pid_t pid)
 {
-    instance_ = newInstance("calls");
-    if (instance_.empty())
-        return false;
-    std::string event = instance_ + "/events/raw_syscalls/sys_enter/";
-    if (!writeFile(instance_ + "/buffer_size_kb", "2048") ||
-        !writeFile(event + "filter", "common_pid == " + std::to_string(pid)) || !writeFile(event + "enable", "1")) {
-        rmdir(instance_.c_str());
-        instance_.clear();
-        return false;
-    }
-    return true;
+    instance_ = startTrace("calls", callEvent, "common_pid == " + std::to_string(pid), "buffer_size_kb", "2048");
+    return !instance_.empty();
 }
 
 bool SyscallCount::startStrace(pid_t pid)
@@ -199,8 +209,7 @@ bool SyscallCount::stop()
         return false;
     running_ = false;
     if (method_ == kernel) {
-        writeFile(instance_ + "/events/raw_syscalls/sys_enter/enable", "0");
-        std::istringstream trace(harness::readText(instance_ + "/trace"));
+        std::istringstream trace(endTrace(instance_, callEvent));
         std::string line;
         total_ = 0;
         while (std::getline(trace, line)) {
@@ -210,7 +219,6 @@ bool SyscallCount::stop()
             calls_[callName(strtol(line.c_str() + at + 14, 0, 10))]++;
             total_++;
         }
-        rmdir(instance_.c_str());
         return true;
     }
     if (method_ == strace) {

@@ -127,24 +127,24 @@ void Monitor::beginLoad()
     bytesLoaded_ = 0;
 }
 
-std::string Monitor::takeRecord(const HexRecord& given)
+std::string Monitor::takeRecord(const HexRecord& record)
 {
     if (phase_ != Phase::loading)
         beginLoad();
     int number = ++records_;
     char buf[96];
-    HexRecord record = given;
-    if (record.fault == RecordFault::upperAddress)
+    RecordFault fault = record.fault;
+    if (fault == RecordFault::upperAddress)
         aboveMemory_ = true;
-    else if (record.fault == RecordFault::none && record.type == recordData && aboveMemory_)
-        record.fault = RecordFault::upperAddress;
-    else if (record.fault == RecordFault::none
+    else if (fault == RecordFault::none && record.type == recordData && aboveMemory_)
+        fault = RecordFault::upperAddress;
+    else if (fault == RecordFault::none
         && (record.type == recordExtendedSegment || record.type == recordExtendedLinear))
         aboveMemory_ = false; // back to the board's own 64 KB
-    if (record.fault != RecordFault::none) {
+    if (fault != RecordFault::none) {
         ++faults_;
-        std::snprintf(buf, sizeof buf, "bad record %d (%s)\r\n", number, faultName(record.fault));
-        note(std::string("record ") + std::to_string(number) + " BAD: " + faultName(record.fault));
+        std::snprintf(buf, sizeof buf, "bad record %d (%s)\r\n", number, faultName(fault));
+        note(std::string("record ") + std::to_string(number) + " BAD: " + faultName(fault));
         return buf;
     }
     switch (record.type) {

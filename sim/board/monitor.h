@@ -61,7 +61,7 @@ private:
 
     std::string lineEnded(unsigned char terminator);
     std::string greet();
-    std::string takeRecord(const HexRecord& given);
+    std::string takeRecord(const HexRecord& record);
     std::string command(const std::string& text);
     std::string unknownCommand(const std::string& text);
     std::string commandPrompt();

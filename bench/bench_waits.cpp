@@ -73,7 +73,7 @@ const WaitCase cases[] = {
     // A byte sent before the line is set up would be dropped with what came
     // before the set-up: the loader's cases start once it has set 9600 baud.
     {"hexsend-9600: the board's prompt, silent line", "hexsend-9600", Com1::line,
-        [](FarEnd& e) { return lineSetUp(e); }},
+        lineSetUp},
     {"hexsend-9600: terminal step, silent line", "hexsend-9600", Com1::line,
         [](FarEnd& e) {
             if (!lineSetUp(e))

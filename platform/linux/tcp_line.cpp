@@ -1,7 +1,5 @@
 // A port on the network as raw TCP: every byte as it is, both ways. The
 // line's speed and framing belong to whoever serves the port.
-#include <poll.h>
-
 #include "platform/linux/com_devices.h"
 #include "platform/linux/net_line.h"
 
@@ -24,13 +22,7 @@ public:
     bool dataWaiting() override
     {
         endIfClosedAndEmpty();
-        if (holdsInput())
-            return true;
-        pollfd p = {socket_.fd(), POLLIN, 0};
-        if (poll(&p, 1, 0) < 0)
-            return false;
-        comCheckPoll(com_, p.revents);
-        return p.revents & POLLIN;
+        return holdsInput() || comReadable(com_);
     }
 
     bool readByte(unsigned char& byte) override

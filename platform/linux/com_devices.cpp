@@ -111,6 +111,15 @@ void comCheckPoll(const ComDevice& com, short revents)
         com.transport->farSideClosed();
 }
 
+bool comReadable(const ComDevice& com)
+{
+    pollfd p = {com.transport->pollFd(), POLLIN, 0};
+    if (poll(&p, 1, 0) < 0)
+        return false;
+    comCheckPoll(com, p.revents);
+    return p.revents & POLLIN;
+}
+
 void comOpen(ComDevice& com)
 {
     com.transport->open();

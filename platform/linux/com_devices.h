@@ -37,6 +37,10 @@ void comOpen(ComDevice& com);
 // hang-up or error with no byte left to read first, ends the program.
 void comCheckPoll(const ComDevice& com, short revents);
 
+// Whether the line's descriptor has something to read now, never waiting;
+// what else the poll finds is handled as comCheckPoll does.
+bool comReadable(const ComDevice& com);
+
 ComDevice* comTable(); // all four
 
 // Calls `visit` for every port whose line is open.

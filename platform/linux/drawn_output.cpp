@@ -1,34 +1,12 @@
 #include "platform/linux/drawn_output.h"
 
-#include <errno.h>
-#include <poll.h>
 #include <stdint.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include "platform/linux/pc_glyphs.h"
+#include "platform/linux/whole_write.h"
 
 namespace {
-
-bool writeAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR)
-            continue; // a signal is handled at the next wait; the text still goes out
-        if (n < 0 && errno == EAGAIN) {
-            // Left non-blocking by another program that shares the
-            // terminal: wait for room, as a blocking write would.
-            pollfd p = {fd, POLLOUT, 0};
-            poll(&p, 1, -1);
-            continue;
-        }
-        if (n <= 0)
-            return false; // the terminal has gone: nothing to show it on
-        bytes += n;
-        length -= n;
-    }
-    return true;
-}
 
 ssize_t writeToStream(void* cookie, const char* bytes, size_t length)
 {
@@ -43,8 +21,8 @@ bool writeDrawn(int fd, const char* bytes, size_t length)
     size_t used = 0;
     for (size_t i = 0; i < length; i++) {
         if (used + 4 > sizeof drawn) { // room for the longest glyph
-            if (!writeAll(fd, drawn, used))
-                return false;
+            if (writeWhole(fd, drawn, used) < used)
+                return false; // the terminal has gone: nothing to show it on
             used = 0;
         }
         const char* glyph = pcGlyph((unsigned char)bytes[i]);
@@ -55,7 +33,7 @@ bool writeDrawn(int fd, const char* bytes, size_t length)
         while (*glyph)
             drawn[used++] = *glyph++;
     }
-    return writeAll(fd, drawn, used);
+    return writeWhole(fd, drawn, used) == used;
 }
 
 FILE* openDrawnStream(int fd)

@@ -99,8 +99,9 @@ int currentStatus(ComDevice& com, PortState& st)
 }
 
 // Sleeps until `status` can have changed: input on the line or the
-// keyboard, a signal, the line failing, or the last byte's time running out. With the line's own time run
-// out and the transport still holding bytes, it asks again soon.
+// keyboard, a signal, the line failing, or the last byte's time running
+// out. With the line's own time run out and the transport still holding
+// bytes, it asks again soon.
 void waitForChange(ComDevice& com, int status)
 {
     long long deadline = -1;

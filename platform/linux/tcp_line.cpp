@@ -1,30 +1,13 @@
 // A port on the network as raw TCP: every byte as it is, both ways. The
 // line's speed and framing belong to whoever serves the port.
-#include <poll.h>
-
 #include "platform/linux/com_devices.h"
-#include "platform/linux/line_transport.h"
-#include "platform/linux/net_socket.h"
+#include "platform/linux/net_line.h"
 
 namespace {
 
-class TcpLine : public LineTransport {
+class TcpLine : public NetLine {
 public:
-    explicit TcpLine(ComDevice& com) : socket_(com), com_(com)
-    {
-        socket_.onClosedInput(
-            [](void* self, const unsigned char* bytes, size_t count) {
-                static_cast<TcpLine*>(self)->socket_.noteData(std::string((const char*)bytes, count));
-            },
-            this);
-    }
-
-    bool isOpen() const override { return socket_.isOpen(); }
-    int pollFd() const override { return socket_.fd(); }
-    // Timed by the line model alone: what the connection holds says nothing
-    // about the far line.
-    bool outputDrained() override { return true; }
-    bool reportsOutputQueue() const override { return true; }
+    explicit TcpLine(ComDevice& com) : NetLine(com) {}
 
     void open() override
     {
@@ -34,44 +17,18 @@ public:
 
     bool setUp(const LineParams&, LineParams&) override { return true; }
 
-    short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
-    bool holdsInput() const override { return !rest_.empty(); }
-
-    void farSideClosed() override
-    {
-        closed_ = true;
-        unsigned char buffer[512];
-        bool ended = false;
-        while (size_t n = socket_.receive(buffer, sizeof buffer, &ended)) {
-            rest_.append((const char*)buffer, n);
-            socket_.noteData(std::string((const char*)buffer, n)); // its last words may say why
-        }
-        if (rest_.empty())
-            socket_.closedByServer(0);
-    }
-
+    // Bytes are held only once the server has closed; until then they
+    // stay in the connection.
     bool dataWaiting() override
     {
-        if (closed_ && rest_.empty())
-            socket_.closedByServer(0);
-        if (!rest_.empty())
-            return true;
-        pollfd p = {socket_.fd(), POLLIN, 0};
-        if (poll(&p, 1, 0) < 0)
-            return false;
-        comCheckPoll(com_, p.revents);
-        return p.revents & POLLIN;
+        endIfClosedAndEmpty();
+        return holdsInput() || comReadable(com_);
     }
 
     bool readByte(unsigned char& byte) override
     {
-        if (closed_) {
-            if (!dataWaiting())
-                return false;
-            byte = (unsigned char)rest_[0];
-            rest_.erase(0, 1);
-            return true;
-        }
+        if (closed_)
+            return dataWaiting() && takeHeld(byte);
         if (socket_.receive(&byte, 1) == 0)
             return false;
         socket_.noteData(std::string(1, char(byte)));
@@ -79,13 +36,12 @@ public:
     }
 
     void writeByte(unsigned char byte) override { socket_.sendAll(std::string(1, char(byte))); }
-    void hungUp() override { socket_.hungUp(); }
 
 private:
-    NetSocket socket_;
-    ComDevice& com_;
-    bool closed_ = false; // the server has closed; what it sent before waits in rest_
-    std::string rest_;
+    std::string decode(const unsigned char* bytes, size_t count, std::string&) override
+    {
+        return std::string((const char*)bytes, count);
+    }
 };
 
 } // namespace

@@ -69,7 +69,7 @@ void TelnetCodec::escape(unsigned char byte, std::string& wire)
 
 bool TelnetCodec::comPortSettled() const
 {
-    return ours_[COM_PORT] == Side::yes || comPortRefused_;
+    return ours_[COM_PORT] != Side::asked; // only a DONT takes it back to no
 }
 
 bool TelnetCodec::comPortAgreed() const
@@ -142,50 +142,31 @@ void TelnetCodec::receive(const unsigned char* bytes, size_t count, std::string&
     }
 }
 
-// Answers only what changes a side's state, so that no two ends can keep
+// One side of an option asked on (DO, WILL) or off (DONT, WONT); `accept`
+// says whether we let it go on, `on`/`off` are the verbs that answer.
+// Answers only what changes the side's state, so that no two ends can keep
 // answering each other.
+void TelnetCodec::answerSide(bool wantedOn, bool accept, unsigned char on, unsigned char off,
+    unsigned char option, Side& side, std::string& reply)
+{
+    if (!wantedOn) {
+        if (side == Side::yes)
+            command(reply, off, option);
+        side = Side::no;
+    } else if (side == Side::asked) {
+        side = Side::yes;
+    } else if (side == Side::no) {
+        side = accept ? Side::yes : Side::no;
+        command(reply, accept ? on : off, option);
+    }
+}
+
 void TelnetCodec::negotiate(unsigned char verb, unsigned char option, std::string& reply)
 {
-    Side& ours = ours_[option];
-    Side& theirs = theirs_[option];
-    switch (verb) {
-    case DO:
-        if (ours == Side::asked) {
-            ours = Side::yes;
-        } else if (ours == Side::no) {
-            if (weWill(option)) {
-                ours = Side::yes;
-                command(reply, WILL, option);
-            } else {
-                command(reply, WONT, option);
-            }
-        }
-        break;
-    case DONT:
-        if (ours == Side::yes)
-            command(reply, WONT, option);
-        ours = Side::no;
-        if (option == COM_PORT)
-            comPortRefused_ = true;
-        break;
-    case WILL:
-        if (theirs == Side::asked) {
-            theirs = Side::yes;
-        } else if (theirs == Side::no) {
-            if (theyMay(option)) {
-                theirs = Side::yes;
-                command(reply, DO, option);
-            } else {
-                command(reply, DONT, option);
-            }
-        }
-        break;
-    case WONT:
-        if (theirs == Side::yes)
-            command(reply, DONT, option);
-        theirs = Side::no;
-        break;
-    }
+    if (verb == DO || verb == DONT)
+        answerSide(verb == DO, weWill(option), WILL, WONT, option, ours_[option], reply);
+    else
+        answerSide(verb == WILL, theyMay(option), DO, DONT, option, theirs_[option], reply);
 }
 
 void TelnetCodec::subnegotiation()

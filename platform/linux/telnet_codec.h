@@ -23,7 +23,8 @@ public:
     // negotiation) to `reply`. Commands never reach `data`.
     void receive(const unsigned char* bytes, size_t count, std::string& data, std::string& reply);
 
-    // The server has said yes or no to the COM port option.
+    // The server has said yes or no to the COM port option (asked for by
+    // opening()).
     bool comPortSettled() const;
     bool comPortAgreed() const;
 
@@ -39,6 +40,8 @@ private:
     enum class State { data, command, option, sub, subCommand };
 
     void negotiate(unsigned char command, unsigned char option, std::string& reply);
+    static void answerSide(bool wantedOn, bool accept, unsigned char on, unsigned char off,
+        unsigned char option, Side& side, std::string& reply);
     void subnegotiation();
 
     State state_ = State::data;
@@ -46,7 +49,6 @@ private:
     std::string sub_;
     Side ours_[256];   // options we perform
     Side theirs_[256]; // options the server performs
-    bool comPortRefused_ = false;
     unsigned answered_ = 0; // bit per answered setting
     LineParams taken_;
 };

@@ -28,8 +28,7 @@ namespace {
 
 const unsigned char dosEndOfFile = 0x1A;
 
-// Why the file at `path` cannot be read as a DOS file; "" when it can.
-// `fd` is the file, opened, when the answer is "".
+// Why a file of this kind cannot be read as a DOS file; 0 when it can.
 const char* notPlainReason(const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
@@ -41,6 +40,8 @@ const char* notPlainReason(const struct stat& st)
     return 0;
 }
 
+// Why the file at `path` cannot be read as a DOS file; "" when it can,
+// and `fd` is then the file, opened.
 std::string openPlainFile(const std::string& path, int& fd)
 {
     // Only a plain file is a DOS file, and anything else is refused before

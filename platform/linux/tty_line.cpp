@@ -158,14 +158,7 @@ public:
         return false;
     }
 
-    bool dataWaiting() override
-    {
-        pollfd p = {fd_, POLLIN, 0};
-        if (poll(&p, 1, 0) < 0)
-            return false;
-        comCheckPoll(com_, p.revents);
-        return p.revents & POLLIN;
-    }
+    bool dataWaiting() override { return comReadable(com_); }
 
     bool readByte(unsigned char& byte) override
     {

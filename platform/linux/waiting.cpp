@@ -1,10 +1,11 @@
 #include "platform/linux/waiting.h"
 
-#include <errno.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/linux/clock.h"
 #include "platform/linux/com_devices.h"
@@ -49,17 +50,14 @@ class WakeLateness {
 public:
     long long marginNs() const
     {
-        long long sorted[samples];
         int n = count_ < samples ? count_ : samples;
-        for (int i = 0; i < n; i++)
-            sorted[i] = late_[i];
-        for (int i = 1; i < n; i++)
-            for (int j = i; j > 0 && sorted[j] < sorted[j - 1]; j--) {
-                long long t = sorted[j];
-                sorted[j] = sorted[j - 1];
-                sorted[j - 1] = t;
-            }
-        return n == 0 ? 0 : sorted[n < 4 ? 0 : 3];
+        if (n == 0)
+            return 0;
+        long long sorted[samples];
+        std::copy(late_, late_ + n, sorted);
+        int pick = n < 4 ? 0 : 3;
+        std::nth_element(sorted, sorted + pick, sorted + n);
+        return sorted[pick];
     }
     void add(long long lateNs)
     {

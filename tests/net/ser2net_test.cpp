@@ -3,8 +3,6 @@
 // line) and tcp:// (raw bytes).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "tests/harness/dos_text.h"
 #include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
+#include "tests/harness/read_text.h"
 #include "tests/net/ser2net_process.h"
 #include "tests/dos/tcp_listen_state.h"
 #include "tests/harness/temp_dir.h"
@@ -28,14 +27,6 @@ const std::string reply = "/2000\r";
 const std::string speedQuestion = "select baud rate: 'a' -> 2400, 'b' -> 4800, 'c' -> 9600\n";
 const std::string exitHint = "'x' for exit, 'y' for prompt\n";
 
-std::string sampleHexFile()
-{
-    std::string here = __FILE__; // .../tests/net/ser2net_test.cpp
-    std::string root = here.substr(0, here.rfind("/tests/net/"));
-    std::ifstream in(root + "/sim/board/samples/hello2000.hex", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The board, ser2net serving its line, and a drive d: for hexsend.
 struct SharedBoard {
     BoardProcess board;
@@ -48,16 +39,17 @@ struct SharedBoard {
     {
     }
 
+    // COM1 the server, d: the drive.
+    std::map<std::string, std::string> env() const { return {{"COM1", server.address()}, {"DRIVE_D", drive.path()}}; }
     std::unique_ptr<Process> start(const std::string& program)
     {
-        return std::make_unique<Process>(program, console,
-            std::map<std::string, std::string>{{"COM1", server.address()}, {"DRIVE_D", drive.path()}});
+        return std::make_unique<Process>(program, console, env());
     }
 
     // The whole sample file loaded; the board's summary reached the screen.
     void loadSample(const std::string& program, const std::string& lineSettings)
     {
-        const std::string file = sampleHexFile();
+        const std::string file = readText(BOARD_SAMPLE);
         ASSERT_FALSE(file.empty());
         const std::string sent = dosText(file);
         drive.write("file.hex", file);
@@ -155,7 +147,7 @@ TEST(Ser2net, AServerThatDiesIsALostLine)
 
     SCOPED_TRACE("rfc2217, hexsend sending");
     SharedBoard shared(Ser2netProcess::Kind::rfc2217);
-    shared.drive.write("file.hex", sampleHexFile());
+    shared.drive.write("file.hex", readText(BOARD_SAMPLE));
     std::unique_ptr<Process> run = shared.start("hexsend-1200");
     ASSERT_TRUE(shared.board.waitForReceivedTail("\n:1020", 10000)) << shared.board.receivedText();
     shared.server.kill();
@@ -182,7 +174,7 @@ TEST(Ser2net, ASecondClientIsToldThePortIsInUse)
         for (const char* program : {"linkprobe", "hexsend-9600"}) {
             SCOPED_TRACE(program);
             Console console;
-            Process second(program, console, {{"COM1", shared.server.address()}, {"DRIVE_D", shared.drive.path()}});
+            Process second(program, console, shared.env());
             if (std::string(program) == "linkprobe") {
                 ASSERT_TRUE(console.waitFor(speedQuestion));
                 console.type("c");

@@ -4,16 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/telnet_codec.h"
+#include "tests/net/telnet_bytes.h"
+
+using namespace nettest;
 
 namespace {
-
-const char IAC = '\xFF', DONT = '\xFE', DO = '\xFD', WONT = '\xFC', WILL = '\xFB', SB = '\xFA', SE = '\xF0';
-const char NOP = '\xF1', BINARY = 0, SGA = 3, ECHO = 1, TERMINAL_TYPE = 24, COM_PORT = 44;
-
-std::string bytes(std::initializer_list<char> list)
-{
-    return std::string(list);
-}
 
 struct Decoded {
     std::string data, reply;
@@ -28,8 +23,8 @@ Decoded feed(TelnetCodec& codec, const std::string& wire)
 
 // What ser2net sends when a client connects, and what it answers to a
 // 9600 8N1 set-up: ours is the binary and COM port options already asked.
-const std::string greeting = bytes({IAC, WILL, SGA, IAC, DO, SGA, IAC, WILL, ECHO, IAC, DONT, ECHO, IAC, DO, BINARY,
-    IAC, WILL, BINARY, IAC, DO, COM_PORT});
+const std::string greeting = bytes({IAC, WILL, SGA, IAC, DO, SGA, IAC, WILL, ECHO_OPTION, IAC, DONT, ECHO_OPTION,
+    IAC, DO, BINARY, IAC, WILL, BINARY, IAC, DO, COM_PORT});
 const std::string answers9600 = bytes({IAC, SB, COM_PORT, 101, 0, 0, 0x25, char(0x80), IAC, SE, IAC, SB, COM_PORT, 102,
     8, IAC, SE, IAC, SB, COM_PORT, 103, 1, IAC, SE, IAC, SB, COM_PORT, 104, 1, IAC, SE});
 
@@ -78,7 +73,7 @@ TEST(TelnetCodec, TakesWhatItUsesAndRefusesTheRestOnce)
     Decoded got = feed(codec, greeting);
     EXPECT_EQ(got.data, "");
     // Go-ahead suppressed both ways, no echo; what was asked is not asked again.
-    EXPECT_EQ(got.reply, bytes({IAC, DO, SGA, IAC, WILL, SGA, IAC, DONT, ECHO}));
+    EXPECT_EQ(got.reply, bytes({IAC, DO, SGA, IAC, WILL, SGA, IAC, DONT, ECHO_OPTION}));
     EXPECT_TRUE(codec.comPortAgreed());
 
     struct Case {
@@ -89,7 +84,7 @@ TEST(TelnetCodec, TakesWhatItUsesAndRefusesTheRestOnce)
         {"an option we do not perform", bytes({IAC, DO, TERMINAL_TYPE}), bytes({IAC, WONT, TERMINAL_TYPE})},
         {"an option the server may not perform", bytes({IAC, WILL, char(200)}), bytes({IAC, DONT, char(200)})},
         {"the same again: already agreed", bytes({IAC, WILL, SGA, IAC, DO, BINARY}), ""},
-        {"a request to stop what is not on", bytes({IAC, DONT, TERMINAL_TYPE, IAC, WONT, ECHO}), ""},
+        {"a request to stop what is not on", bytes({IAC, DONT, TERMINAL_TYPE, IAC, WONT, ECHO_OPTION}), ""},
         {"a request to stop what is on", bytes({IAC, WONT, SGA}), bytes({IAC, DONT, SGA})},
         {"commands without an option", bytes({IAC, NOP, IAC, '\xF9', IAC, SE}), ""},
         {"another option's subnegotiation", bytes({IAC, SB, TERMINAL_TYPE, 1, IAC, SE}), ""},

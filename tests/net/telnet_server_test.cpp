@@ -14,19 +14,14 @@
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/net/telnet_bytes.h"
 
 using namespace harness;
+using namespace nettest;
 
 namespace {
 
-const char IAC = '\xFF', DONT = '\xFE', DO = '\xFD', WONT = '\xFC', WILL = '\xFB', SB = '\xFA', SE = '\xF0';
-const char NOP = '\xF1', ECHO_OPTION = 1, TERMINAL_TYPE = 24, COM_PORT = 44;
 const std::string started = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n\n\n";
-
-std::string bytes(std::initializer_list<char> list)
-{
-    return std::string(list);
-}
 
 std::string comPortAnswer(char code, const std::string& value)
 {

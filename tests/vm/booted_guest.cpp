@@ -1,17 +1,14 @@
 #include "tests/vm/booted_guest.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
+#include "tests/harness/read_text.h"
 #include "tests/vm/chatter.h"
 
 namespace vmtest {
 
 std::unique_ptr<Guest> BootedGuest::guest;
-
-const char* const setUpOneLine = "Anzahl der Ports: 1\r\n\r\n\r\n";
 
 void BootedGuest::SetUpTestSuite()
 {
@@ -38,25 +35,29 @@ void BootedGuest::TearDown()
         std::cerr << "--- guest console so far:\n" << guest->consoleText() << "\n";
 }
 
-void runWhileTalking(Guest& guest, dostest::LinePeer& line, const std::string& device, const std::string& tag)
+bool startLoader(Guest& guest, const std::string& program, const std::string& device, const std::string& tag)
 {
+    guest.start(tag, programCommand(program, device));
+    return guest.waitForScreen(tag, "Anzahl der Ports: 1\r\n\r\n\r\n", 30000);
+}
+
+size_t runWhileTalking(Guest& guest, dostest::LinePeer& line, const std::string& device, const std::string& tag)
+{
+    size_t before = line.received().size();
     Chatter board(line);
     usleep(200000);
-    guest.start(tag, programCommand("hexsend-9600", device));
-    EXPECT_TRUE(guest.waitForScreen(tag, setUpOneLine, 30000)) << guest.screen(tag);
+    EXPECT_TRUE(startLoader(guest, "hexsend-9600", device, tag)) << guest.screen(tag);
     usleep(500000);
     guest.type("q");
     Guest::Result run = guest.finish(tag, 10000);
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
+    return line.received().size() - before;
 }
 
 std::string loadFile()
 {
-    std::ifstream in(VM_SOURCE_DIR "/guest/load.hex", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return harness::readText(VM_SOURCE_DIR "/guest/load.hex");
 }
 
 } // namespace vmtest

@@ -18,8 +18,7 @@ class FirstOpen : public BootedGuest {};
 size_t strayBytes(Guest& guest, int port, const std::string& device, const std::string& tag)
 {
     dostest::LinePeer board(port, 10000);
-    runWhileTalking(guest, board, device, tag);
-    return board.received().size();
+    return runWhileTalking(guest, board, device, tag);
 }
 
 TEST_F(FirstOpen, OnlyTheFirstOpenAfterBootMayEcho)

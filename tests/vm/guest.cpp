@@ -9,19 +9,11 @@
 #include <unistd.h>
 
 #include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/read_text.h"
 
 namespace vmtest {
 
 namespace {
-
-std::string withoutCr(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '\r')
-            out += c;
-    return out;
-}
 
 // What the image's probe found to work (KVM or TCG), unless told otherwise.
 // The tests check bytes and their order, never speed, so either will do.
@@ -42,6 +34,15 @@ std::string serverOn(int port)
 }
 
 } // namespace
+
+std::string withoutCr(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
 
 std::string programCommand(const std::string& program, const std::string& device)
 {
@@ -97,20 +98,20 @@ bool Guest::boot(int timeoutMs)
     return true;
 }
 
-bool Guest::waitForText(const std::string& text, int timeoutMs, size_t* at) const
+bool Guest::waitUntil(const std::function<bool()>& done, int timeoutMs) const
 {
     long long end = dostest::monotonicMs() + timeoutMs;
-    for (;;) {
-        size_t found = console_ ? console_->receivedText().find(text) : std::string::npos;
-        if (found != std::string::npos) {
-            if (at)
-                *at = found;
-            return true;
-        }
+    while (!done()) {
         if (dostest::monotonicMs() >= end || !qemu_->running())
             return false;
         usleep(20000);
     }
+    return true;
+}
+
+bool Guest::waitForText(const std::string& text, int timeoutMs) const
+{
+    return waitUntil([&] { return consoleText().find(text) != std::string::npos; }, timeoutMs);
 }
 
 void Guest::start(const std::string& tag, const std::string& command)
@@ -132,13 +133,7 @@ std::string Guest::screen(const std::string& tag) const
 
 bool Guest::waitForScreen(const std::string& tag, const std::string& text, int timeoutMs) const
 {
-    long long end = dostest::monotonicMs() + timeoutMs;
-    while (screen(tag).find(text) == std::string::npos) {
-        if (dostest::monotonicMs() >= end || !qemu_->running())
-            return false;
-        usleep(20000);
-    }
-    return true;
+    return waitUntil([&] { return screen(tag).find(text) != std::string::npos; }, timeoutMs);
 }
 
 void Guest::type(const std::string& keys)
@@ -180,8 +175,7 @@ bool Guest::waitForDevice(const std::string& path, int timeoutMs)
 {
     std::string tag = "dev" + std::to_string(++runs_);
     console_->send("waitfor " + tag + " " + path + "\n");
-    size_t found = 0;
-    return waitForText("@@found " + tag, timeoutMs, &found);
+    return waitForText("@@found " + tag, timeoutMs);
 }
 
 void Guest::monitor(const std::string& command)
@@ -226,10 +220,7 @@ std::string Guest::consoleText() const
 
 std::string Guest::emulatorLog() const
 {
-    std::ifstream in(dir_.file("qemu.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return harness::readText(dir_.file("qemu.log"));
 }
 
 } // namespace vmtest

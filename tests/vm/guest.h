@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ public:
     std::string emulatorLog() const;
 
 private:
-    bool waitForText(const std::string& text, int timeoutMs, size_t* at = nullptr) const;
+    // Until `done` holds; false once time runs out or QEMU has ended.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs) const;
+    bool waitForText(const std::string& text, int timeoutMs) const;
 
     harness::TempDir dir_;
     int uartPorts_[3] = {0, 0, 0};
@@ -79,5 +82,8 @@ private:
 // names `device` and COM2..COM4 are empty; with no device all four are
 // unset, so that the program finds the real UARTs itself.
 std::string programCommand(const std::string& program, const std::string& device = "");
+
+// `text` with its carriage returns dropped.
+std::string withoutCr(const std::string& text);
 
 } // namespace vmtest

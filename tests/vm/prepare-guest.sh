@@ -41,6 +41,8 @@ done
 for m in "${modules[@]}"; do
     cp "$(find "$kernel_dir/lib/modules" -name "$m.ko" | head -1)" "$root/lib/modules/"
 done
+# The guest's init loads them in this order, each after those it needs.
+printf '%s\n' "${modules[@]}" > "$root/lib/modules/order"
 for p in "${programs[@]}"; do
     cp "$bin_dir/$p" "$root/bin/"
     for lib in $(ldd "$bin_dir/$p" | grep -o '/[^ ]*'); do

@@ -12,15 +12,6 @@ namespace {
 
 class Uart : public BootedGuest {};
 
-std::string withoutCr(std::string text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '\r')
-            out += c;
-    return out;
-}
-
 TEST_F(Uart, PortReportListsTheRealUartsAndNotTheConsole)
 {
     guest->start("report", programCommand("linkprobe"));
@@ -69,8 +60,7 @@ TEST_F(Uart, HexsendLoadsTheWholeFile)
     for (const char* program : {"hexsend-1200", "hexsend-9600"}) {
         SCOPED_TRACE(program);
         std::string tag = std::string("load") + (program + 8);
-        guest->start(tag, programCommand(program, "/dev/ttyS0"));
-        ASSERT_TRUE(guest->waitForScreen(tag, setUpOneLine, 30000)) << guest->screen(tag);
+        ASSERT_TRUE(startLoader(*guest, program, "/dev/ttyS0", tag)) << guest->screen(tag);
         // The board comes on once the line is set up: what a UART got before
         // that is not the answer to anything the program sent.
         dostest::SimulatedPeer board("boardsim", guest->uartPort(0), {"--quit-after-run"});

@@ -39,8 +39,7 @@ protected:
     size_t startLoad(const std::string& program, const std::string& tag)
     {
         size_t before = board->received().size();
-        guest->start(tag, programCommand(program, adapter));
-        EXPECT_TRUE(guest->waitForScreen(tag, setUpOneLine, 30000)) << guest->screen(tag);
+        EXPECT_TRUE(startLoader(*guest, program, adapter, tag)) << guest->screen(tag);
         board->send("=");
         return before;
     }
@@ -59,12 +58,8 @@ bool UsbAdapter::plugged = false;
 // arrive while it opens can echo.
 TEST_F(UsbAdapter, FirstOpenAfterPlugIn)
 {
-    size_t before = board->received().size();
-    runWhileTalking(*guest, *board, adapter, "first");
-    size_t first = board->received().size() - before;
-    before = board->received().size();
-    runWhileTalking(*guest, *board, adapter, "again");
-    size_t second = board->received().size() - before;
+    size_t first = runWhileTalking(*guest, *board, adapter, "first");
+    size_t second = runWhileTalking(*guest, *board, adapter, "again");
     std::cout << adapter << ": " << first << " bytes echoed at the first open after plug-in, " << second
               << " at the second\n";
     RecordProperty("stray_bytes_first_open_ttyUSB0", int(first));

@@ -15,9 +15,8 @@ void NetLine::farSideClosed()
 {
     closed_ = true;
     unsigned char buffer[512];
-    bool ended = false;
     std::string reply; // no answer can reach the server now
-    while (size_t n = socket_.receive(buffer, sizeof buffer, &ended))
+    while (size_t n = socket_.receive(buffer, sizeof buffer, true))
         hold(buffer, n, reply); // its last words may say why
     endIfClosedAndEmpty();
 }

@@ -134,15 +134,13 @@ void NetSocket::connect()
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-size_t NetSocket::receive(unsigned char* buffer, size_t size, bool* ended)
+size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)
 {
     ssize_t n = recv(fd_, buffer, size, MSG_DONTWAIT);
     if (n > 0)
         return size_t(n);
-    if (n == 0 && ended) {
-        *ended = true;
+    if (n == 0 && afterClose)
         return 0;
-    }
     if (n == 0)
         closedByServer(0);
     if (errno == EAGAIN || errno == EINTR)

@@ -17,8 +17,8 @@ public:
 
     // Takes what has arrived, at most `size` bytes, without waiting; 0 when
     // nothing has. The server ending the connection is the line's loss,
-    // unless `ended` is given: it is then set, for the caller to decide.
-    size_t receive(unsigned char* buffer, size_t size, bool* ended = 0);
+    // unless `afterClose`: the caller knows of it and takes what is left.
+    size_t receive(unsigned char* buffer, size_t size, bool afterClose = false);
     // Waits (at most until `deadlineNs`, -1 for no limit) until something
     // arrives; false when time ran out. Signals are acted on.
     bool awaitInput(long long deadlineNs);

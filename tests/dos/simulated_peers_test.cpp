@@ -17,6 +17,20 @@ namespace {
 const std::string hexFile = ":0400000001020304F2\r\n:02001000AA55EF\r\n:00000001FF\r\n\x1A";
 const std::string hexSent = ":0400000001020304F2\n:02001000AA55EF\n:00000001FF\n";
 
+// Once the board has the file and the command: a key ends the run with
+// status 0; the board received those and nothing else, and loaded all three
+// records.
+template <typename Board> void endAfterTheLoad(EmulatedPc& pc, Board& board, EmulatedPc::Outcome& run)
+{
+    ASSERT_TRUE(pc.type({"q"}));
+    run = pc.finish();
+
+    ASSERT_TRUE(run.ended) << pc.problem();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.receivedText(), hexSent + "/2000\r");
+    EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
+}
+
 class HexsendWithBoard : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
@@ -31,13 +45,8 @@ TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
     ASSERT_TRUE(board.waitForReceivedTail("/2000\r", 5000))
         << "board received: " << board.receivedText() << "\nboard: " << board.report();
     EXPECT_TRUE(board.ended(5000)) << "board: " << board.report();
-    ASSERT_TRUE(pc.type({"q"}));
-    EmulatedPc::Outcome run = pc.finish();
-
-    ASSERT_TRUE(run.ended) << pc.problem();
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(board.receivedText(), hexSent + "/2000\r");
-    EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
+    EmulatedPc::Outcome run;
+    ASSERT_NO_FATAL_FAILURE(endAfterTheLoad(pc, board, run));
     // What the board said reaches the screen through standard output.
     EXPECT_NE(run.output.find("board up\r\r\n="), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("loaded 6 bytes in 3 records, 0 errors\r\r\n:/2000"), std::string::npos)
@@ -70,13 +79,8 @@ TEST_P(HexsendOnAHostPort, LoadsTheBoardAndSetsTheHostLine)
 
     ASSERT_TRUE(board.waitForReceivedTail("/2000\r", 10000))
         << "board received: " << board.receivedText() << "\nboard: " << board.report() << pc.emulatorLog();
-    ASSERT_TRUE(pc.type({"q"}));
-    EmulatedPc::Outcome run = pc.finish();
-
-    ASSERT_TRUE(run.ended) << pc.problem();
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(board.receivedText(), hexSent + "/2000\r");
-    EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
+    EmulatedPc::Outcome run;
+    ASSERT_NO_FATAL_FAILURE(endAfterTheLoad(pc, board, run));
     EXPECT_NE(board.report().find(std::string("the far end set the line to ") + GetParam().second), std::string::npos)
         << board.report();
     // The board's echo of the answer may still be on its way at the key.

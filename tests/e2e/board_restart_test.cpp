@@ -13,7 +13,6 @@ using namespace reliability;
 
 namespace {
 
-const std::string greeting = "\r\nsimulated board, monitor ready\r\n=";
 const std::string file = ":0300000001020FEB\n:00000001FF\n";
 const std::string reply = "/2000\r";
 
@@ -28,13 +27,13 @@ TEST(BoardRestart, EveryLoadFindsTheBoardsPrompt)
         SCOPED_TRACE("load " + std::to_string(load));
         Console console;
         Process run("hexsend-9600", console, {{"COM1", board.linePath()}, {"DRIVE_D", drive.path()}});
-        ASSERT_TRUE(console.waitFor(greeting + "\n" + file, 5000)) << console.output();
+        ASSERT_TRUE(console.waitFor(boardGreeting + "\n" + file, 5000)) << console.output();
         ASSERT_TRUE(console.waitFor("end of run\r\n", 5000)) << console.output();
         console.type("k");
         EXPECT_EQ(run.wait(), 0);
         EXPECT_EQ(run.errors(), "");
         // One greeting per load, no second one during it.
-        EXPECT_EQ(console.output().find(greeting, console.output().find(greeting) + 1), std::string::npos);
+        EXPECT_EQ(console.output().find(boardGreeting, console.output().find(boardGreeting) + 1), std::string::npos);
     }
     std::string sent;
     for (int load = 1; load <= 3; load++)
@@ -74,7 +73,7 @@ TEST(BoardRestart, NotDuringALoadButAlwaysOnTheResetKey)
     ASSERT_TRUE(waitUntil([&] { return rawOn(keys.settings()); }, 3000)) << "the board did not take its terminal";
     int line = openRaw(board.linePath());
     ASSERT_GE(line, 0);
-    EXPECT_EQ(readFor(line, 100).substr(0, greeting.size()), greeting);
+    EXPECT_EQ(readFor(line, 100).substr(0, boardGreeting.size()), boardGreeting);
     readFor(line, 200); // the restart for this set-up, if any
 
     ASSERT_EQ(write(line, ":0300", 5), 5);
@@ -87,7 +86,7 @@ TEST(BoardRestart, NotDuringALoadButAlwaysOnTheResetKey)
     EXPECT_EQ(readFor(line, 300), "") << "a restart in the middle of a load";
 
     keys.type("r");
-    EXPECT_EQ(readFor(line, 300), greeting);
+    EXPECT_EQ(readFor(line, 300), boardGreeting);
     EXPECT_TRUE(board.waitForReport("reset key: restart"));
     EXPECT_TRUE(board.waitForReport("load abandoned"));
     ASSERT_EQ(write(line, ":00000001FF\n", 12), 12);

@@ -1,8 +1,6 @@
 // hexsend on a pty console against a pty line that the test drives itself.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "tests/harness/board_process.h"
@@ -60,14 +58,6 @@ struct Loader {
     }
 };
 
-std::string sampleHexFile()
-{
-    std::string here = __FILE__; // .../tests/e2e/hexsend_test.cpp
-    std::string root = here.substr(0, here.rfind("/tests/e2e/"));
-    std::ifstream in(root + "/sim/board/samples/hello2000.hex", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The whole run against the simulated board with the project's sample file.
 TEST(Hexsend, LoadsTheSampleIntoTheBoardAndAnswersItsCommandPrompt)
 {
@@ -81,7 +71,7 @@ TEST(Hexsend, LoadsTheSampleIntoTheBoardAndAnswersItsCommandPrompt)
     termios before = console.settings();
     Process run("hexsend-9600", console, {{"COM1", board.linePath()}, {"DRIVE_D", drive.path()}});
 
-    const std::string prompt = "\r\nsimulated board, monitor ready\r\n=";
+    const std::string& prompt = boardGreeting;
     ASSERT_TRUE(console.waitFor(started + prompt + "\n" + sent, 20000)) << console.output();
     ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 3000)) << board.report();
     ASSERT_TRUE(board.waitForReceivedTail(reply, 3000)) << board.receivedText();

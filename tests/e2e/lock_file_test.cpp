@@ -149,15 +149,9 @@ TEST(LockFile, AStaleLockIsTakenOver)
         SCOPED_TRACE(c.what);
         reliability::Setup s;
         const std::string lock = lockFileOf(s.line.path());
-        int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
         char text[16];
-        int length = snprintf(text, sizeof text, "%10d\n", (int)c.owner);
-        if (c.binary)
-            ASSERT_EQ(write(fd, &c.owner, sizeof c.owner), (ssize_t)sizeof c.owner);
-        else
-            ASSERT_EQ(write(fd, text, length), length);
-        close(fd);
+        snprintf(text, sizeof text, "%10d\n", (int)c.owner);
+        ASSERT_TRUE(writeLockFile(s.line.path(), c.binary ? std::string((const char*)&c.owner, sizeof c.owner) : text));
         if (c.ageSeconds) {
             timespec times[2] = {{time(nullptr) - c.ageSeconds, 0}, {time(nullptr) - c.ageSeconds, 0}};
             utimensat(AT_FDCWD, lock.c_str(), times, 0);
@@ -182,10 +176,7 @@ TEST(LockFile, AFourByteTextLockIsReadAsText)
 {
     reliability::Setup s;
     const std::string lock = lockFileOf(s.line.path());
-    int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "  1\n", 4), 4);
-    close(fd);
+    ASSERT_TRUE(writeLockFile(s.line.path(), "  1\n"));
     s.start("panelctl");
     EXPECT_EQ(s.run->wait(), 1);
     EXPECT_EQ(s.run->errors(), heldByMessage(s.line.path(), 1));
@@ -251,13 +242,8 @@ TEST(LockFile, ALockFileThatCannotBeReadIsNamed)
     reliability::Setup s;
     ASSERT_EQ(chmod(s.line.path().c_str(), 0666), 0);
     const std::string lock = lockFileOf(s.line.path());
-    int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "         1\n", 11), 11);
-    close(fd);
-    Process run(std::vector<std::string>{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                    programPath("panelctl")},
-        s.env(), s.console.programSide(), s.console.programSide());
+    ASSERT_TRUE(writeLockFile(s.line.path(), "         1\n", 0600));
+    Process run(asNobody({programPath("panelctl")}), s.env(), s.console.programSide(), s.console.programSide());
     EXPECT_EQ(run.wait(), 1);
     EXPECT_EQ(run.errors(),
         "COM1 (" + s.line.path() + "): cannot read the lock file " + lock + ": Permission denied\n");

@@ -18,12 +18,12 @@ const std::string noPorts = "\nPort #0: 0\nAnzahl der Ports: 0\n";
 
 // hexsend-9600 on a console with COM1 as given: it reports no port, says
 // why, and ends on a key as a loader without a prompt does.
-std::string refusalFor(const std::string& com1, bool asNobody = false)
+std::string refusalFor(const std::string& com1, bool byNobody = false)
 {
     Console console;
     std::vector<std::string> command = {programPath("hexsend-9600")};
-    if (asNobody)
-        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    if (byNobody)
+        command = asNobody(command);
     TempDir drive;
     Process run(command, {{"COM1", com1}, {"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
     EXPECT_TRUE(console.waitFor(noPorts + "\n\n")) << console.output();

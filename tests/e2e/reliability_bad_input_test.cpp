@@ -41,6 +41,16 @@ struct Loader : Setup {
     // Gives the prompt; the file goes out, then the terminal step begins.
     void prompt() { line.send("="); }
 
+    // In the terminal step: the board's ':' gets the answer, and only that
+    // has gone out.
+    void answersTheBoard()
+    {
+        line.send(":");
+        ASSERT_TRUE(line.waitForBytes(reply.size()));
+        line.settle(50);
+        EXPECT_EQ(line.receivedText(), reply);
+    }
+
     void endWithAKey()
     {
         console.type("k");
@@ -151,10 +161,7 @@ TEST(BadInput, NoFileToSend)
         ASSERT_TRUE(waitUntil([&] { return loader.run->errors() == expected || !loader.run->running(); }, 3000))
             << loader.run->errors();
         loader.console.settle(150); // into the terminal step
-        loader.line.send(":");
-        ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
-        loader.line.settle(50);
-        EXPECT_EQ(loader.line.receivedText(), reply);
+        ASSERT_NO_FATAL_FAILURE(loader.answersTheBoard());
         loader.endWithAKey();
         EXPECT_EQ(loader.run->errors(), expected);
     }
@@ -176,10 +183,7 @@ TEST(BadInput, AFileThatIsALinkToATerminalIsNotOpened)
     loader.console.settle(150); // into the terminal step
     other.closeMaster();
     loader.console.settle(150);
-    loader.line.send(":");
-    ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
-    loader.line.settle(50);
-    EXPECT_EQ(loader.line.receivedText(), reply);
+    ASSERT_NO_FATAL_FAILURE(loader.answersTheBoard());
     loader.endWithAKey();
     EXPECT_EQ(loader.run->errors(), expected);
 }
@@ -195,7 +199,7 @@ TEST(BadInput, AFileThatCannotBeRead)
     chmod(drive.file("file.hex").c_str(), 0);
     std::vector<std::string> command = {programPath("hexsend-9600")};
     if (geteuid() == 0)
-        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        command = asNobody(command);
     Console console;
     Process run(command, {{"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
     ASSERT_TRUE(console.waitFor("Anzahl der Ports: 0\n\n\n"));

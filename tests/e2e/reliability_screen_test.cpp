@@ -79,8 +79,6 @@ void runThroughBothPhases(Setup& s)
     EXPECT_EQ(s.run->errors(), "");
 }
 
-} // namespace
-
 TEST(Screen, OnATerminalNoByteFromTheLineActsAsACommand)
 {
     reliability::Setup s;
@@ -110,8 +108,6 @@ TEST(Screen, RedirectedOutputHoldsExactlyTheBytesReceived)
     s.console.settle(50);
     EXPECT_EQ(s.console.output(), "") << "nothing is drawn when the file is empty";
 }
-
-namespace {
 
 // A terminal that another program left non-blocking (the flag belongs to
 // the terminal's open file, shared with the shell) still gets every byte

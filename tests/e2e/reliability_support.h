@@ -6,6 +6,7 @@
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/harness/console.h"
 #include "tests/harness/line.h"
@@ -47,6 +48,14 @@ struct Setup {
         return console.waitFor(reportOfOnePort + "\n\n");
     }
 };
+
+// `command` run as the user nobody, who (unlike root, as the tests run)
+// meets file and device permissions. Needs root itself.
+inline std::vector<std::string> asNobody(std::vector<std::string> command)
+{
+    command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    return command;
+}
 
 // Line editing, echo, signals, output processing, the special keys: what a
 // person's shell needs back exactly as it was.

@@ -1,6 +1,7 @@
 #include "tests/harness/board_process.h"
 
 #include "tests/harness/byte_log.h"
+#include "tests/harness/read_text.h"
 
 namespace harness {
 
@@ -14,6 +15,11 @@ std::vector<std::string> boardArgs(const TempDir& files, const std::vector<std::
 }
 
 } // namespace
+
+std::string sampleHexFile()
+{
+    return readText(HARNESS_SOURCE_DIR "/sim/board/samples/hello2000.hex");
+}
 
 BoardProcess::BoardProcess(const std::vector<std::string>& options, int keys)
     : board_("boardsim", boardArgs(files_, options), files_.path() + "/link", keys)

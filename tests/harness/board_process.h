@@ -9,6 +9,14 @@
 
 namespace harness {
 
+// What boardsim sends when it starts or restarts, unless --banner says
+// otherwise: its banner and its prompt.
+inline const std::string boardGreeting = "\r\nsimulated board, monitor ready\r\n=";
+
+// The project's sample hex file (sim/board/samples/hello2000.hex) as it
+// is on disk; "" when it cannot be read.
+std::string sampleHexFile();
+
 // The simulated board (build/bin/boardsim) on a pty line of its own: what it
 // received comes from its byte log, what it did from its standard error.
 class BoardProcess {

@@ -1,6 +1,7 @@
 #include "tests/harness/lock_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +21,16 @@ std::string lockFileOf(const std::string& device)
 pid_t lockOwner(const std::string& device)
 {
     return (pid_t)atol(readText(lockFileOf(device)).c_str());
+}
+
+bool writeLockFile(const std::string& device, const std::string& content, mode_t mode)
+{
+    int fd = open(lockFileOf(device).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool written = write(fd, content.data(), content.size()) == (ssize_t)content.size();
+    close(fd);
+    return written;
 }
 
 void removeLockFilesOf(pid_t pid)

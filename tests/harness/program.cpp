@@ -70,11 +70,8 @@ Process::Process(const std::string& name, Console& console, std::map<std::string
 
 Process::~Process()
 {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, 0, 0);
-        removeLockFilesOf(pid_);
-    }
+    if (running())
+        killNow();
     if (errFd_ >= 0)
         close(errFd_);
 }
@@ -100,9 +97,7 @@ int Process::wait(int timeoutMs)
     long long end = monotonicUs() + timeoutMs * 1000LL;
     while (running()) {
         if (monotonicUs() >= end) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, 0, 0);
-            removeLockFilesOf(pid_);
+            killNow();
             status_ = -1;
             break;
         }
@@ -110,6 +105,13 @@ int Process::wait(int timeoutMs)
     }
     errors();
     return status_;
+}
+
+void Process::killNow()
+{
+    kill(pid_, SIGKILL);
+    waitpid(pid_, 0, 0);
+    removeLockFilesOf(pid_);
 }
 
 void Process::signal(int sig)

@@ -52,6 +52,9 @@ public:
     double cpuSeconds() const;
 
 private:
+    // Kills and reaps it while it runs; removes the lock files it could not.
+    void killNow();
+
     pid_t pid_ = -1;
     int errFd_ = -1;
     int status_ = -2;

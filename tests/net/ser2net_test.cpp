@@ -11,7 +11,6 @@
 #include "tests/harness/dos_text.h"
 #include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
-#include "tests/harness/read_text.h"
 #include "tests/net/ser2net_process.h"
 #include "tests/dos/tcp_listen_state.h"
 #include "tests/harness/temp_dir.h"
@@ -22,7 +21,6 @@ using namespace nettest;
 namespace {
 
 const std::string started = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n\n\n";
-const std::string prompt = "\r\nsimulated board, monitor ready\r\n=";
 const std::string reply = "/2000\r";
 const std::string speedQuestion = "select baud rate: 'a' -> 2400, 'b' -> 4800, 'c' -> 9600\n";
 const std::string exitHint = "'x' for exit, 'y' for prompt\n";
@@ -49,12 +47,12 @@ struct SharedBoard {
     // The whole sample file loaded; the board's summary reached the screen.
     void loadSample(const std::string& program, const std::string& lineSettings)
     {
-        const std::string file = readText(BOARD_SAMPLE);
+        const std::string file = sampleHexFile();
         ASSERT_FALSE(file.empty());
         const std::string sent = dosText(file);
         drive.write("file.hex", file);
         std::unique_ptr<Process> run = start(program);
-        ASSERT_TRUE(console.waitFor(started + prompt + "\n" + sent, 30000)) << console.output() << run->errors();
+        ASSERT_TRUE(console.waitFor(started + boardGreeting + "\n" + sent, 30000)) << console.output() << run->errors();
         ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 5000)) << board.report();
         ASSERT_TRUE(board.waitForReceivedTail(reply, 5000)) << board.receivedText();
         EXPECT_EQ(board.receivedText(), sent + reply);
@@ -147,7 +145,7 @@ TEST(Ser2net, AServerThatDiesIsALostLine)
 
     SCOPED_TRACE("rfc2217, hexsend sending");
     SharedBoard shared(Ser2netProcess::Kind::rfc2217);
-    shared.drive.write("file.hex", readText(BOARD_SAMPLE));
+    shared.drive.write("file.hex", sampleHexFile());
     std::unique_ptr<Process> run = shared.start("hexsend-1200");
     ASSERT_TRUE(shared.board.waitForReceivedTail("\n:1020", 10000)) << shared.board.receivedText();
     shared.server.kill();

@@ -1,0 +1,134 @@
+// DOS text files on Windows: a drive letter stands for the directory named
+// by DRIVE_<letter> when that is set, else for itself.
+#include <windows.h>
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/textfile.h"
+#include "platform/windows/system_message.h"
+
+struct TextFile {
+    HANDLE handle;
+    unsigned char buffer[4096];
+    DWORD length;
+    DWORD position;
+    bool ended;
+    std::string dosPath;
+};
+
+namespace {
+
+const unsigned char dosEndOfFile = 0x1A;
+
+// Where `dosPath` is; "" with `problem` set when its drive's setting names
+// no directory.
+std::string hostPath(const char* dosPath, std::string& problem)
+{
+    if (!isalpha((unsigned char)dosPath[0]) || dosPath[1] != ':')
+        return dosPath;
+    char variable[] = "DRIVE_?";
+    variable[6] = (char)toupper((unsigned char)dosPath[0]);
+    const char* setting = getenv(variable);
+    if (!setting || !*setting)
+        return dosPath;
+    std::string named = std::string(variable) + "=" + setting;
+    DWORD attributes = GetFileAttributesA(setting);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        problem = named + ": no such directory";
+        return "";
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        problem = named + ": not a directory";
+        return "";
+    }
+    std::string path = setting;
+    const char* rest = dosPath + 2;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/' && *rest != '\\' && *rest != '/')
+        path += '\\';
+    return path + rest;
+}
+
+std::string openReason(DWORD err)
+{
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND: return "no such file";
+    case ERROR_PATH_NOT_FOUND: return "no such directory";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_NOT_READY: return "no disk in the drive";
+    default: return systemMessage(err);
+    }
+}
+
+} // namespace
+
+TextFile* textOpen(const char* dosPath)
+{
+    // An empty drive is a message here, not a dialog asking for a disk.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    std::string problem;
+    std::string path = hostPath(dosPath, problem);
+    if (!problem.empty()) {
+        fprintf(stderr, "%s: %s\n", dosPath, problem.c_str());
+        return 0;
+    }
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fprintf(stderr, "%s: %s: a directory, not a file\n", dosPath, path.c_str());
+        return 0;
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        fprintf(stderr, "%s: %s: %s\n", dosPath, path.c_str(), openReason(GetLastError()).c_str());
+        return 0;
+    }
+    // Only a file on a disk is a DOS file: not a device (COM1, CON), not a pipe.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        fprintf(stderr, "%s: %s: not a plain file\n", dosPath, path.c_str());
+        return 0;
+    }
+    TextFile* file = new TextFile();
+    file->handle = h;
+    file->dosPath = dosPath;
+    return file;
+}
+
+int textGetc(TextFile* file)
+{
+    for (;;) {
+        if (file->ended)
+            return EOF;
+        if (file->position == file->length) {
+            DWORD n = 0;
+            if (!ReadFile(file->handle, file->buffer, sizeof file->buffer, &n, 0)) {
+                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), systemMessage(GetLastError()).c_str());
+                n = 0;
+            }
+            if (n == 0) {
+                file->ended = true;
+                return EOF;
+            }
+            file->length = n;
+            file->position = 0;
+        }
+        unsigned char c = file->buffer[file->position++];
+        if (c == '\r')
+            continue;
+        if (c == dosEndOfFile) {
+            file->ended = true;
+            return EOF;
+        }
+        return c;
+    }
+}
+
+void textClose(TextFile* file)
+{
+    CloseHandle(file->handle);
+    delete file;
+}

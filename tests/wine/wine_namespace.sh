@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs a command in a private mount namespace whose /dev holds only what
+# Wine needs: no serial device of this machine (ttyS*, ttyUSB*, ttyACM*),
+# which Wine would otherwise map to COM ports by itself. Exits 77 (a
+# skipped test) when such a namespace cannot be made; the command is then
+# never run.
+#
+#   wine_namespace.sh COMMAND [ARGS...]
+set -euo pipefail
+
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+
+if [ "${SERIALLINK_WINE_NAMESPACE:-}" != inside ]; then
+  [ "$(id -u)" -eq 0 ] || skip "making a private /dev needs root"
+  command -v unshare >/dev/null || skip "no unshare on this machine"
+  unshare -m --propagation private true 2>/dev/null || skip "unshare -m is not allowed here"
+  export SERIALLINK_WINE_NAMESPACE=inside
+  exec unshare -m --propagation private "$0" "$@"
+fi
+
+# Inside: a new /dev made on a tmpfs aside, with the host's pts bound in
+# (the ptys the tests make), then moved over /dev.
+staging=$(mktemp -d /tmp/seriallink-dev.XXXXXX)
+mount -t tmpfs -o mode=755,nosuid seriallink-dev "$staging"
+mknod -m 666 "$staging/null" c 1 3
+mknod -m 666 "$staging/zero" c 1 5
+mknod -m 666 "$staging/full" c 1 7
+mknod -m 666 "$staging/random" c 1 8
+mknod -m 666 "$staging/urandom" c 1 9
+mknod -m 666 "$staging/tty" c 5 0
+mkdir "$staging/pts" "$staging/shm"
+mount --bind /dev/pts "$staging/pts"
+ln -s pts/ptmx "$staging/ptmx"
+mount -t tmpfs -o mode=1777,nosuid,nodev seriallink-shm "$staging/shm"
+ln -s /proc/self/fd "$staging/fd"
+ln -s /proc/self/fd/0 "$staging/stdin"
+ln -s /proc/self/fd/1 "$staging/stdout"
+ln -s /proc/self/fd/2 "$staging/stderr"
+mount --move "$staging" /dev
+rmdir "$staging"
+
+for pattern in '/dev/ttyS*' '/dev/ttyUSB*' '/dev/ttyACM*'; do
+  # shellcheck disable=SC2086
+  if compgen -G "$pattern" >/dev/null; then
+    echo "refusing: $pattern exists in the namespace" >&2
+    exit 1
+  fi
+done
+
+exec "$@"

@@ -99,14 +99,22 @@ void drawStdoutThroughPipe(bool stderrToo)
     drawer = CreateThread(0, 0, drawStdout, 0, 0, 0);
 }
 
+// The console's own output: fd 1's handle goes when fd 1 is replaced.
+HANDLE openScreen()
+{
+    HANDLE h = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+        OPEN_EXISTING, 0, 0);
+    return isConsole(h) ? h : 0;
+}
+
 } // namespace
 
 void screenStart()
 {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (isConsole(out)) {
-        screen = out;
+    screen = openScreen();
+    if (screen && isConsole(out)) {
         stdoutConsole = true;
         drawStdoutThroughPipe(isConsole(err));
         _setmode(1, _O_BINARY); // "\n" stays one byte; the console starts the new line
@@ -117,10 +125,6 @@ void screenStart()
     _setmode(1, _O_BINARY);
     static char buffer[512];
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
-        OPEN_EXISTING, 0, 0);
-    if (!isConsole(screen))
-        screen = 0;
 }
 
 bool stdoutIsConsole()

@@ -13,6 +13,8 @@ packages=(
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
+  g++-mingw-w64-x86-64       # the Windows programs, cross-built
+  wine wine64                # and run under Wine
 )
 
 missing=()

@@ -1,1 +1,134 @@
+// hexsend-*.exe under Wine: loads against the simulated board, a far end
+// that closes mid-load, and standard output redirected to a file.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/harness/board_process.h"
+#include "tests/harness/console.h"
+#include "tests/harness/dos_text.h"
+#include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
+#include "tests/wine/wine_case.h"
+#include "tests/wine/wine_program.h"
+
+using namespace harness;
+using namespace wine;
+
+namespace {
+
+const std::string reply = "/2000\r";
+const std::string portReport = "\nPort #0: 3F8\nPort #1: 0\nAnzahl der Ports: 1\n";
+
+using Hexsend = WineTier;
+
+std::string withoutEmptyLines(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\n' || (!out.empty() && out.back() != '\n'))
+            out += c;
+    return out;
+}
+
+TEST_F(Hexsend, LoadsTheSampleIntoTheBoardAtTheBuildsSpeed)
+{
+    const std::string file = sampleHexFile();
+    ASSERT_FALSE(file.empty());
+    const std::string sent = dosText(file);
+    for (const char* speed : {"1200", "9600"}) {
+        SCOPED_TRACE(speed);
+        BoardProcess board;
+        pointPort(1, board.linePath());
+        TempDir drive;
+        drive.write("file.hex", file);
+        Console console;
+        WineProgram run(std::string("hexsend-") + speed, {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}},
+            console.programSide(), console.programSide());
+
+        ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 40000)) << board.report();
+        ASSERT_TRUE(board.waitForReceivedTail(reply, 5000)) << board.receivedText();
+        EXPECT_EQ(board.receivedText(), sent + reply);
+        EXPECT_EQ(sttySpeed(board.linePath()), speed);
+        // The loader showed the board's prompt, the file and the board's run.
+        ASSERT_TRUE(waitForShown(console, "run 2000", 5000)) << shown(console);
+        // Wine's console draws empty lines as cursor moves, or not at all
+        // when nothing follows them yet: the text is compared without them.
+        const std::string screen = withoutEmptyLines(shown(console));
+        EXPECT_EQ(screen.find(withoutEmptyLines(portReport + "simulated board, monitor ready\n=\n" + sent)), 0u)
+            << screen;
+        console.type(" ");
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(run.errors(), "");
+        EXPECT_EQ(board.receivedText(), sent + reply);
+        EXPECT_EQ(board.report().find("bad record"), std::string::npos) << board.report();
+    }
+}
+
+TEST_F(Hexsend, AFarEndThatClosesMidLoadEndsItWithOneLineAndStatus1)
+{
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive;
+    drive.write("file.hex", std::string(400, 'A') + "\n");
+    Console console;
+    WineProgram run("hexsend-1200", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
+        console.programSide());
+    ASSERT_TRUE(waitForShown(console, portReport + "\n\n")) << shown(console);
+    line.send("=");
+    ASSERT_TRUE(line.waitForBytes(20, 10000));
+    line.hangUp();
+    EXPECT_EQ(run.wait(), 1);
+    const std::string& errors = run.errors();
+    EXPECT_EQ(errors.find("COM1 (\\\\.\\COM1): line lost"), 0u) << errors;
+    size_t end = errors.find('\n');
+    EXPECT_EQ(end, errors.size() - 1) << errors; // one line
+}
+
+std::string fileContent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST_F(Hexsend, StandardOutputRedirectedToAFileGetsExactlyTheBytes)
+{
+    // Every byte value before the prompt, but "=" (the prompt) and 0xFF
+    // (what the loader takes for "nothing came").
+    std::string payload;
+    for (int b = 0; b < 0xFF; b++)
+        if (b != '=')
+            payload += (char)b;
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive; // no file.hex: the loader goes straight on to its terminal step
+    TempDir out;
+    int fd = open(out.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    Console console;
+    WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
+        fd);
+    close(fd);
+    // Once the line is set up: what came before, the set-up drops.
+    for (int i = 0; i < 500 && sttySpeed(line.path()) != "9600"; i++)
+        usleep(10 * 1000);
+    usleep(300 * 1000);
+    line.send(payload + "=");
+    ASSERT_TRUE(run.waitForErrors("Fehler: HexFile nicht geoeffnet, kein Prompt.")) << run.errors();
+    const std::string tail = "\r\nend\x01\x80\xFE\n";
+    line.send(tail);
+    usleep(500 * 1000);
+    console.type("q");
+    EXPECT_EQ(run.wait(), 0) << run.errors();
+    EXPECT_EQ(hex(fileContent(out.file("stdout"))), hex(portReport + "\n\n" + payload + "=\n" + tail));
+    // Nothing of it reached the console.
+    EXPECT_EQ(shown(console).find("end"), std::string::npos) << shown(console);
+}
+
+} // namespace

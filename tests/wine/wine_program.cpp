@@ -4,6 +4,7 @@
 #include <glob.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +91,12 @@ WineProgram::WineProgram(const std::string& name, const std::map<std::string, st
     if (pid_ < 0)
         throw std::runtime_error("fork");
     if (pid_ == 0) {
+        // In a session of its own with the console as its terminal, as a
+        // shell runs it: Ctrl-C typed on it reaches it however Wine has set
+        // the terminal at that moment.
         setsid();
+        if (in >= 0 && isatty(in))
+            ioctl(in, TIOCSCTTY, 0);
         int null = open("/dev/null", O_RDWR | O_CLOEXEC);
         dup2(in >= 0 ? in : null, 0);
         dup2(out >= 0 ? out : null, 1);

@@ -54,4 +54,7 @@ fi
 # Its own session and streams: neither a test's pipe nor its pty is held
 # by the server, and no hang-up of a test's pty reaches it.
 setsid "$server" -p60 </dev/null >/dev/null 2>&1
+# Wine's services start with the first program: this one, so that none of
+# them has a test's pty for its terminal.
+setsid "$wine" reg query 'HKLM\Software\Wine\Ports' </dev/null >/dev/null 2>&1 || true
 "$@"

@@ -101,6 +101,7 @@ public:
         if (WSAEnumNetworkEvents(socket_, event_, &events) != 0)
             comFailed(com_, "line lost", WSAGetLastError());
         receiveAll();
+        endIfClosedAndEmpty();
     }
 
 private:

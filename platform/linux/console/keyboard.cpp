@@ -5,11 +5,10 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "console/console.h"
-#include "platform/common/key_sequences.h"
+#include "platform/common/key_decoder.h"
 #include "platform/linux/events/progress.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
@@ -17,68 +16,12 @@
 
 namespace {
 
-const unsigned char esc = 27;
-// A terminal sends a key's whole sequence at once; an Esc that nothing
-// follows within this time is the Esc key.
-const long long escDecisionNs = 30 * 1000000LL;
-
-unsigned char raw[32]; // bytes read, not yet decoded: at most one key's sequence
-int rawLength = 0;
-long long rawEscSinceNs = 0;
-
-int keys[64]; // decoded key codes
-int keyHead = 0, keyCount = 0;
-
+KeyDecoder decoder;
 bool inputEnded = false;
-
-void pushKey(int code)
-{
-    if (keyCount < (int)(sizeof keys / sizeof keys[0])) {
-        keys[(keyHead + keyCount) % 64] = code;
-        keyCount++;
-    }
-}
-
-void dropRaw(int n)
-{
-    memmove(raw, raw + n, rawLength - n);
-    rawLength -= n;
-    rawEscSinceNs = nowNs();
-}
 
 void decode()
 {
-    while (rawLength > 0 && keyCount < 62) {
-        unsigned char b = raw[0];
-        if (b != esc) {
-            pushKey(b == 0x7F ? 8 : b); // DOS knows Backspace as 8
-            dropRaw(1);
-            continue;
-        }
-        if (rawLength == 1) {
-            if (!inputEnded && nowNs() - rawEscSinceNs < escDecisionNs)
-                return; // wait: it may be the start of a sequence
-            pushKey(esc);
-            dropRaw(1);
-            continue;
-        }
-        if (raw[1] != '[' && raw[1] != 'O') {
-            pushKey(esc); // Esc, then another key
-            dropRaw(1);
-            continue;
-        }
-        unsigned char scan;
-        int length = matchKeySequence(raw, rawLength, &scan);
-        if (length == 0) {
-            if (!inputEnded && nowNs() - rawEscSinceNs < escDecisionNs)
-                return;
-            length = rawLength; // a cut-off sequence: not a key
-        } else if (scan) {
-            pushKey(0);
-            pushKey(scan);
-        }
-        dropRaw(length);
-    }
+    decoder.decode(nowNs(), inputEnded);
 }
 
 bool stdinReadable()
@@ -119,12 +62,12 @@ KeyboardSource keyboardSource;
 
 bool keyboardWantsInput()
 {
-    return !inputEnded && keyCount == 0;
+    return !inputEnded && !decoder.hasKey();
 }
 
 long long keyboardDecisionNs()
 {
-    return rawLength > 0 && raw[0] == esc ? rawEscSinceNs + escDecisionNs : -1;
+    return decoder.decisionNs();
 }
 
 void keyboardRead()
@@ -135,26 +78,26 @@ void keyboardRead()
     // a key's sequence: whatever is typed after the key in hand stays in
     // standard input, for the shell once the program has ended.
     do {
-        if (rawLength == 0)
-            rawEscSinceNs = nowNs();
-        ssize_t n = read(STDIN_FILENO, raw + rawLength, 1);
+        long long at = nowNs();
+        unsigned char byte;
+        ssize_t n = read(STDIN_FILENO, &byte, 1);
         if (n > 0)
-            rawLength += n;
+            decoder.add(byte, at);
         else if (n == 0 || (errno != EAGAIN && errno != EINTR))
             inputEnded = true; // remembered: never polled again
         decode();
-    } while (!inputEnded && keyCount == 0 && rawLength > 0 && rawLength < (int)sizeof raw && stdinReadable());
+    } while (!inputEnded && !decoder.hasKey() && decoder.holdsBytes() && decoder.roomForByte() && stdinReadable());
 }
 
 bool keyboardHasKey()
 {
     decode();
-    return keyCount > 0;
+    return decoder.hasKey();
 }
 
 bool keyboardEnded()
 {
-    return inputEnded && rawLength == 0 && keyCount == 0;
+    return inputEnded && !decoder.holdsBytes() && !decoder.hasKey();
 }
 
 void keyboardEndedExit()
@@ -170,7 +113,7 @@ int kbhit()
     if (keyboardWantsInput() && stdinReadable())
         keyboardRead();
     decode();
-    if (keyCount == 0) {
+    if (!decoder.hasKey()) {
         // Tested again and again with nothing else done between: sleep
         // until a key can have come. After the keyboard's end none can.
         static unsigned long seen = ~0UL;
@@ -197,14 +140,12 @@ int getch()
     for (;;) {
         handlePendingSignal();
         decode();
-        if (keyCount > 0) {
-            int code = keys[keyHead];
-            keyHead = (keyHead + 1) % 64;
-            keyCount--;
+        if (decoder.hasKey()) {
+            int code = decoder.takeKey();
             progressMade();
             return code;
         }
-        if (inputEnded && rawLength == 0)
+        if (inputEnded && !decoder.holdsBytes())
             keyboardEndedExit();
         waitForEvent(-1);
     }

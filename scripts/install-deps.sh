@@ -15,6 +15,7 @@ packages=(
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
   g++-mingw-w64-x86-64       # the Windows programs, cross-built
   wine wine64                # and run under Wine
+  python3                    # scripts/include-graph.sh: the backends' include graph, checked for circles
 )
 
 missing=()

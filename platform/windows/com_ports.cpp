@@ -9,6 +9,7 @@
 
 #include "platform/windows/serial_comm_list.h"
 #include "platform/windows/system_message.h"
+#include "platform/windows/waiting.h"
 
 namespace {
 
@@ -73,6 +74,19 @@ void discover(ComPort& com, int index)
     com.base = conventionalBases[index];
 }
 
+// The waits watch each open line for input where none is known to wait;
+// its pending read also tells of its failure.
+class PortSource : public WaitSource {
+public:
+    ComPort* com = 0;
+    HANDLE waitHandle() override
+    {
+        LineTransport* t = com->transport;
+        return t && t->isOpen() && !t->dataWaiting() ? t->inputEvent() : 0;
+    }
+    void signalled() override { com->transport->inputSignalled(); }
+};
+
 } // namespace
 
 ComPort* comTable()
@@ -81,8 +95,14 @@ ComPort* comTable()
     static bool discovered = false;
     if (!discovered) {
         discovered = true;
-        for (int i = 0; i < 4; i++)
+        static PortSource sources[4];
+        for (int i = 0; i < 4; i++) {
             discover(table[i], i);
+            if (table[i].transport) {
+                sources[i].com = &table[i];
+                addWaitSource(&sources[i], false);
+            }
+        }
     }
     return table;
 }

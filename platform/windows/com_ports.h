@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/linux/line_params.h"
+#include "platform/common/line_params.h"
 #include "platform/windows/line_transport.h"
 
 // One of COM1..COM4: what stands for it and the model of its line.

@@ -1,7 +1,7 @@
 #include "console/console.h"
 #include "platform/windows/clock.h"
 #include "platform/windows/ctrl_events.h"
-#include "platform/windows/line_status.h"
+#include "platform/windows/progress.h"
 #include "platform/windows/waiting.h"
 
 // Sleeps on the high-resolution waitable timer, still noticing Ctrl-C and
@@ -13,5 +13,5 @@ void delay(unsigned int ms)
     long long deadline = nowNs() + ms * 1000000LL;
     while (nowNs() < deadline)
         waitForEvent(deadline, false);
-    lineStatusProgress();
+    progressMade();
 }

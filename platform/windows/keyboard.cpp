@@ -9,7 +9,7 @@
 #include "platform/windows/console_mode.h"
 #include "platform/windows/ctrl_events.h"
 #include "platform/windows/dos_keys.h"
-#include "platform/windows/line_status.h"
+#include "platform/windows/progress.h"
 #include "platform/windows/waiting.h"
 
 namespace {
@@ -17,6 +17,8 @@ namespace {
 int keys[64]; // decoded key codes
 int keyHead = 0, keyCount = 0;
 bool inputEnded = false;
+
+void watchKeyboard();
 
 void pushKey(int code)
 {
@@ -60,6 +62,7 @@ Source source()
     static Source kind = Source::unknown;
     if (kind != Source::unknown)
         return kind;
+    watchKeyboard();
     if (consoleInput()) {
         kind = Source::console;
         return kind;
@@ -111,7 +114,29 @@ void readStreamByte()
     SetEvent(reader.taken);
 }
 
+// The waits watch the keyboard through this.
+class KeyboardSource : public WaitSource {
+public:
+    HANDLE waitHandle() override { return keyboardWantsInput() ? keyboardEvent() : 0; }
+    void signalled() override { keyboardRead(); }
+};
+
+void watchKeyboard()
+{
+    static KeyboardSource source;
+    static bool added = false;
+    if (!added) {
+        added = true;
+        addWaitSource(&source, true);
+    }
+}
+
 } // namespace
+
+void keyboardStart()
+{
+    source();
+}
 
 bool keyboardWantsInput()
 {
@@ -166,8 +191,8 @@ int kbhit()
         // until a key can have come. After the keyboard's end none can.
         static unsigned long seen = ~0UL;
         static int misses = 0;
-        if (portActivity() != seen) {
-            seen = portActivity();
+        if (activityCount() != seen) {
+            seen = activityCount();
             misses = 0;
             return 0;
         }
@@ -179,7 +204,7 @@ int kbhit()
         if (!keyboardHasKey())
             return 0;
     }
-    lineStatusProgress(); // the caller is about to act on the key
+    progressMade(); // the caller is about to act on the key
     return 1;
 }
 
@@ -192,7 +217,7 @@ int getch()
             int code = keys[keyHead];
             keyHead = (keyHead + 1) % 64;
             keyCount--;
-            lineStatusProgress();
+            progressMade();
             return code;
         }
         if (inputEnded)

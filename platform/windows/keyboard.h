@@ -13,6 +13,9 @@ HANDLE keyboardEvent();
 // Takes what input has ready, without waiting.
 void keyboardRead();
 
+// Finds out what standard input is; from here on the waits watch it.
+void keyboardStart();
+
 // A key waits to be taken.
 bool keyboardHasKey();
 

@@ -15,7 +15,7 @@
 #include "platform/windows/com_ports.h"
 #include "platform/windows/ctrl_events.h"
 #include "platform/windows/keyboard.h"
-#include "platform/windows/line_status.h"
+#include "platform/windows/progress.h"
 #include "platform/windows/waiting.h"
 
 namespace {
@@ -44,7 +44,8 @@ struct PortState {
 };
 
 PortState states[4];
-unsigned long activity = 0;
+// Changes whenever the program does anything with a port that is there, or
+// moves on.
 unsigned long presentActivity = 0;
 
 PortState& stateOf(const ComPort& com)
@@ -111,7 +112,7 @@ unsigned char readData(ComPort& com)
 {
     unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
     if (com.transport->readByte(byte))
-        lineStatusProgress();
+        progressMade();
     return byte;
 }
 
@@ -123,28 +124,35 @@ void writeData(ComPort& com, unsigned char byte)
         start = com.lineBusyUntilNs;
     com.lineBusyUntilNs = start + characterTimeNs(com.line);
     stateOf(com).drained = false;
-    lineStatusProgress();
+    progressMade();
 }
 
-} // namespace
-
-void lineStatusProgress()
+// Every status read answers at once again once the caller has moved on.
+void forgetLastStatus()
 {
-    activity++;
     presentActivity++;
     for (PortState& st : states)
         st.lastStatus = -1;
 }
 
-unsigned long portActivity()
+void listenForProgress()
 {
-    return activity;
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        onProgress(forgetLastStatus);
+    }
 }
 
-bool lineWantsInput(ComPort& com)
+// The line is used: the port counts as active.
+void noteUse()
 {
-    return !com.transport->dataWaiting();
+    listenForProgress();
+    activityNoted();
+    presentActivity++;
 }
+
+} // namespace
 
 unsigned char portIn(unsigned short address)
 {
@@ -154,8 +162,7 @@ unsigned char portIn(unsigned short address)
     if (!com)
         return 0xFF; // nothing answers on the bus, as on a PC
     comOpen(*com);
-    activity++;
-    presentActivity++;
+    noteUse();
     if (reg == dataRegister)
         return readData(*com);
     if (reg == lineStatusRegister)
@@ -171,8 +178,7 @@ void portOut(unsigned short address, unsigned char value)
     if (!com)
         return;
     comOpen(*com);
-    activity++;
-    presentActivity++;
+    noteUse();
     if (reg == dataRegister)
         writeData(*com, value);
 }
@@ -184,7 +190,8 @@ void portOut(unsigned short address, unsigned char value)
 void absentPortTested()
 {
     handlePendingCtrl();
-    activity++;
+    listenForProgress();
+    activityNoted();
     static unsigned long seen = ~0UL;
     static int repeats = 0;
     if (presentActivity != seen) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/linux/line_params.h"
+#include "platform/common/line_params.h"
 
 // How one port's bytes travel: a serial device, a TCP connection, a telnet
 // connection that also sets the remote line. The line model and the waits

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/linux/telnet_codec.h"
+#include "platform/common/telnet_codec.h"
 #include "platform/windows/clock.h"
 #include "platform/windows/com_ports.h"
 #include "platform/windows/ctrl_events.h"

@@ -4,6 +4,7 @@
 #include "platform/windows/console_mode.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/ctrl_events.h"
+#include "platform/windows/keyboard.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ __attribute__((constructor)) void startUp()
     screenStart();
     installCtrlHandler();
     consoleTake();
+    keyboardStart();
     atexit(atExit);
 }
 

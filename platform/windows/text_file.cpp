@@ -2,12 +2,12 @@
 // by DRIVE_<letter> when that is set, else for itself.
 #include <windows.h>
 
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
 
+#include "platform/common/dos_path_rules.h"
 #include "platform/textfile.h"
 #include "platform/windows/system_message.h"
 
@@ -28,14 +28,14 @@ const unsigned char dosEndOfFile = 0x1A;
 // no directory.
 std::string hostPath(const char* dosPath, std::string& problem)
 {
-    if (!isalpha((unsigned char)dosPath[0]) || dosPath[1] != ':')
+    char letter = dosDriveLetter(dosPath);
+    if (!letter)
         return dosPath;
-    char variable[] = "DRIVE_?";
-    variable[6] = (char)toupper((unsigned char)dosPath[0]);
-    const char* setting = getenv(variable);
+    std::string variable = dosDriveSetting(letter);
+    const char* setting = getenv(variable.c_str());
     if (!setting || !*setting)
         return dosPath;
-    std::string named = std::string(variable) + "=" + setting;
+    std::string named = variable + "=" + setting;
     DWORD attributes = GetFileAttributesA(setting);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         problem = named + ": no such directory";

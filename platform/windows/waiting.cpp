@@ -1,12 +1,7 @@
 #include "platform/windows/waiting.h"
 
-#include <windows.h>
-
 #include "platform/windows/clock.h"
-#include "platform/windows/com_ports.h"
 #include "platform/windows/ctrl_events.h"
-#include "platform/windows/keyboard.h"
-#include "platform/windows/line_status.h"
 
 // Windows 10 1803 and later; MinGW's headers do not name it yet.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -15,8 +10,15 @@
 
 namespace {
 
-// A high-resolution timer where Windows has one (the default timer ends
-// waits on the system's tick, 15.6 ms), else a plain one.
+struct Registered {
+    WaitSource* source;
+    bool keys;
+};
+Registered sources[6];
+int sourceCount = 0;
+
+// A high-resolution timer where Windows has one (a plain one ends on the
+// system's tick, 15.6 ms by default), else a plain one.
 HANDLE deadlineTimer()
 {
     static HANDLE timer = [] {
@@ -31,47 +33,43 @@ HANDLE deadlineTimer()
 bool armTimer(long long deadlineNs)
 {
     long long left = deadlineNs - nowNs();
-    if (left < 0)
-        left = 0;
     LARGE_INTEGER due;
-    due.QuadPart = -(left / 100); // relative, in 100 ns
-    if (due.QuadPart == 0)
-        due.QuadPart = -1;
+    due.QuadPart = left > 100 ? -(left / 100) : -1; // relative, in 100 ns
     return deadlineTimer() && SetWaitableTimer(deadlineTimer(), &due, 0, 0, 0, FALSE);
 }
 
 } // namespace
 
+void addWaitSource(WaitSource* source, bool keys)
+{
+    if (sourceCount < 6)
+        sources[sourceCount++] = {source, keys};
+}
+
 void waitForEvent(long long deadlineNs, bool keys)
 {
     HANDLE handles[8];
-    ComPort* ports[8] = {};
+    WaitSource* watched[8] = {};
     int n = 0;
     handles[n++] = ctrlEvent();
-    int keyboardSlot = -1;
-    if (keys && keyboardWantsInput() && keyboardEvent()) {
-        keyboardSlot = n;
-        handles[n++] = keyboardEvent();
-    }
-    // Every open line is watched for input where none is known to wait;
-    // its pending read also tells of its failure.
-    comForEachOpen([&](ComPort& com) {
-        if (lineWantsInput(com)) {
-            ports[n] = &com;
-            handles[n++] = com.transport->inputEvent();
+    for (int i = 0; i < sourceCount; i++) {
+        if (sources[i].keys && !keys)
+            continue;
+        if (HANDLE h = sources[i].source->waitHandle()) {
+            watched[n] = sources[i].source;
+            handles[n++] = h;
         }
-    });
+    }
     DWORD timeoutMs = INFINITE;
     int timerSlot = -1;
     if (deadlineNs >= 0) {
-        if (deadlineNs <= nowNs())
+        if (deadlineNs <= nowNs()) {
             timeoutMs = 0;
-        else if (armTimer(deadlineNs)) {
+        } else if (armTimer(deadlineNs)) {
             timerSlot = n;
             handles[n++] = deadlineTimer();
         } else {
-            long long left = (deadlineNs - nowNs() + 999999) / 1000000;
-            timeoutMs = (DWORD)left;
+            timeoutMs = (DWORD)((deadlineNs - nowNs() + 999999) / 1000000);
         }
     }
     DWORD r = WaitForMultipleObjects(n, handles, FALSE, timeoutMs);
@@ -82,8 +80,6 @@ void waitForEvent(long long deadlineNs, bool keys)
     int slot = (int)(r - WAIT_OBJECT_0);
     if (slot == 0)
         handlePendingCtrl();
-    if (ports[slot])
-        ports[slot]->transport->inputSignalled();
-    if (slot == keyboardSlot)
-        keyboardRead();
+    if (watched[slot])
+        watched[slot]->signalled();
 }

@@ -119,10 +119,7 @@ unsigned char readData(ComPort& com)
 void writeData(ComPort& com, unsigned char byte)
 {
     com.transport->writeByte(byte);
-    long long start = nowNs();
-    if (com.lineBusyUntilNs > start)
-        start = com.lineBusyUntilNs;
-    com.lineBusyUntilNs = start + characterTimeNs(com.line);
+    com.lineBusyUntilNs = lineBusyAfterByteNs(com.line, com.lineBusyUntilNs, nowNs());
     stateOf(com).drained = false;
     progressMade();
 }

@@ -78,3 +78,45 @@ TEST_F(Linkprobe, SetsTheSpeedPickedByKeyAndSendsACarriageReturnForEachY)
 }
 
 } // namespace
+
+namespace {
+
+// COM1 set to another Windows port's name: that port, in any of the forms
+// Windows takes.
+TEST_F(Linkprobe, ASettingNamesTheWindowsPortToUse)
+{
+    for (const char* setting : {"COM2", "com2", "\\\\.\\COM2"}) {
+        SCOPED_TRACE(setting);
+        Line line1, line2;
+        pointPort(1, line1.path());
+        pointPort(2, line2.path());
+        Console console;
+        WineProgram run("linkprobe", {{"COM1", setting}, {"COM2", ""}}, console.programSide(),
+            console.programSide());
+        ASSERT_TRUE(waitForShown(console, speedMenu)) << shown(console);
+        console.type("b");
+        ASSERT_TRUE(waitForShown(console, "'x' for exit")) << shown(console);
+        EXPECT_EQ(sttySpeed(line2.path()), "4800");
+        console.type("y");
+        ASSERT_TRUE(line2.waitForBytes(1));
+        console.type("x");
+        EXPECT_EQ(run.wait(), 0) << run.errors();
+        EXPECT_EQ(line1.received().size(), 0u);
+    }
+}
+
+// A port Windows lists whose device has gone: one line naming it, status 1.
+TEST_F(Linkprobe, APortWhoseDeviceIsMissingEndsItWithOneLine)
+{
+    pointPort(1, "");
+    Console console;
+    WineProgram run("linkprobe", {{"COM2", ""}}, console.programSide(), console.programSide());
+    ASSERT_TRUE(waitForShown(console, speedMenu)) << shown(console);
+    console.type("a");
+    EXPECT_EQ(run.wait(), 1);
+    const std::string& errors = run.errors();
+    EXPECT_EQ(errors.find("COM1 (\\\\.\\COM1): cannot open"), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+}
+
+} // namespace

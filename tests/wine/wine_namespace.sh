@@ -23,24 +23,28 @@ fi
 
 # Inside: a new /dev made on a tmpfs aside, with the host's pts bound in
 # (the ptys the tests make), then moved over /dev.
-staging=$(mktemp -d /tmp/seriallink-dev.XXXXXX)
-mount -t tmpfs -o mode=755,nosuid seriallink-dev "$staging"
-mknod -m 666 "$staging/null" c 1 3
-mknod -m 666 "$staging/zero" c 1 5
-mknod -m 666 "$staging/full" c 1 7
-mknod -m 666 "$staging/random" c 1 8
-mknod -m 666 "$staging/urandom" c 1 9
-mknod -m 666 "$staging/tty" c 5 0
-mkdir "$staging/pts" "$staging/shm"
-mount --bind /dev/pts "$staging/pts"
-ln -s pts/ptmx "$staging/ptmx"
-mount -t tmpfs -o mode=1777,nosuid,nodev seriallink-shm "$staging/shm"
-ln -s /proc/self/fd "$staging/fd"
-ln -s /proc/self/fd/0 "$staging/stdin"
-ln -s /proc/self/fd/1 "$staging/stdout"
-ln -s /proc/self/fd/2 "$staging/stderr"
-mount --move "$staging" /dev
-rmdir "$staging"
+makeDev() {
+  staging=$(mktemp -d /tmp/seriallink-dev.XXXXXX) || return 1
+  mount -t tmpfs -o mode=755,nosuid seriallink-dev "$staging" || return 1
+  mknod -m 666 "$staging/null" c 1 3 || return 1
+  mknod -m 666 "$staging/zero" c 1 5 || return 1
+  mknod -m 666 "$staging/full" c 1 7 || return 1
+  mknod -m 666 "$staging/random" c 1 8 || return 1
+  mknod -m 666 "$staging/urandom" c 1 9 || return 1
+  mknod -m 666 "$staging/tty" c 5 0 || return 1
+  mkdir "$staging/pts" "$staging/shm" || return 1
+  mount --bind /dev/pts "$staging/pts" || return 1
+  ln -s pts/ptmx "$staging/ptmx" || return 1
+  mount -t tmpfs -o mode=1777,nosuid,nodev seriallink-shm "$staging/shm" || return 1
+  ln -s /proc/self/fd "$staging/fd" || return 1
+  ln -s /proc/self/fd/0 "$staging/stdin" || return 1
+  ln -s /proc/self/fd/1 "$staging/stdout" || return 1
+  ln -s /proc/self/fd/2 "$staging/stderr" || return 1
+  mount --move "$staging" /dev || return 1
+  rmdir "$staging" || return 1
+}
+# A machine (or container) that does not let us make it skips the tier.
+makeDev 2>/dev/null || skip "the namespace's own /dev could not be made here"
 
 for pattern in '/dev/ttyS*' '/dev/ttyUSB*' '/dev/ttyACM*'; do
   # shellcheck disable=SC2086

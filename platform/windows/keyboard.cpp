@@ -32,7 +32,7 @@ void pushKey(int code)
 // a byte at a time and hands each on.
 struct StreamReader {
     HANDLE source = 0;
-    HANDLE ready = 0;     // signalled while a byte (or the end) waits
+    HANDLE ready = 0;     // set while a byte (or the end) waits: manual, so a wait leaves it set
     HANDLE taken = 0;     // signalled once the byte has been taken
     unsigned char byte = 0;
     volatile LONG ended = 0;
@@ -69,7 +69,7 @@ Source source()
     }
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     reader.source = in;
-    reader.ready = CreateEventA(0, FALSE, FALSE, 0);
+    reader.ready = CreateEventA(0, TRUE, FALSE, 0);
     reader.taken = CreateEventA(0, FALSE, FALSE, 0);
     if (in && in != INVALID_HANDLE_VALUE && reader.ready && reader.taken &&
         CreateThread(0, 0, readStream, 0, 0, 0)) {
@@ -111,6 +111,7 @@ void readStreamByte()
         return;
     }
     pushKey(reader.byte);
+    ResetEvent(reader.ready);
     SetEvent(reader.taken);
 }
 

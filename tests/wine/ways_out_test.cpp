@@ -1,6 +1,8 @@
 // Ctrl-C under Wine: the program ends and the terminal is as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/harness/console.h"
 #include "tests/harness/line.h"
 #include "tests/wine/wine_case.h"
@@ -39,6 +41,43 @@ TEST_F(WaysOut, CtrlCEndsTheProgramAndLeavesTheTerminalAsItWas)
         EXPECT_EQ(after.c_iflag, before.c_iflag);
         EXPECT_EQ(after.c_oflag, before.c_oflag);
         EXPECT_EQ(after.c_cflag, before.c_cflag);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Standard input a pipe: its bytes are the keys, and its end ends a program
+// that needs another key, with a word and status 1.
+TEST_F(WaysOut, KeysFromAPipeAndThePipesEnd)
+{
+    struct Case {
+        std::string keys;
+        int status;
+        std::string sent;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"cx", 0, "\xFE\x01", ""},
+        {"eAb\x1b" "x", 0, "Ab\x1b", ""},
+        {"eAb\x1b", 1, "Ab\x1b", "keyboard input ended\r\n"},
+        {"", 1, "", "keyboard input ended\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.keys));
+        Line line;
+        pointPort(1, line.path());
+        int keys[2];
+        ASSERT_EQ(pipe(keys), 0);
+        ASSERT_EQ(write(keys[1], c.keys.data(), c.keys.size()), (ssize_t)c.keys.size());
+        close(keys[1]);
+        WineProgram run("panelctl", {{"COM2", ""}}, keys[0], -1);
+        close(keys[0]);
+        EXPECT_EQ(run.wait(), c.status) << run.errors();
+        EXPECT_EQ(run.errors(), c.errors);
+        line.settle(100);
+        EXPECT_EQ(hex(line.receivedText()), hex(c.sent));
     }
 }
 

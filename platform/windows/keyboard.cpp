@@ -1,11 +1,13 @@
 // kbhit and getch over the console's input, or over standard input's bytes
-// when it is not a console (a pipe, a file, NUL).
+// when it is not a console (a pipe, a file, NUL), decoded as a terminal's.
 #include "platform/windows/keyboard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "console/console.h"
+#include "platform/common/key_decoder.h"
+#include "platform/windows/clock.h"
 #include "platform/windows/console_mode.h"
 #include "platform/windows/ctrl_events.h"
 #include "platform/windows/dos_keys.h"
@@ -17,6 +19,7 @@ namespace {
 int keys[64]; // decoded key codes
 int keyHead = 0, keyCount = 0;
 bool inputEnded = false;
+KeyDecoder decoder; // for standard input that is no console
 
 void watchKeyboard();
 
@@ -104,21 +107,26 @@ void readConsoleKeys()
 
 void readStreamByte()
 {
-    if (WaitForSingleObject(reader.ready, 0) != WAIT_OBJECT_0)
-        return;
-    if (reader.ended) {
-        inputEnded = true;
-        return;
+    if (WaitForSingleObject(reader.ready, 0) == WAIT_OBJECT_0 && decoder.roomForByte()) {
+        if (reader.ended) {
+            inputEnded = true;
+        } else {
+            decoder.add(reader.byte, nowNs());
+            ResetEvent(reader.ready);
+            SetEvent(reader.taken);
+        }
     }
-    pushKey(reader.byte);
-    ResetEvent(reader.ready);
-    SetEvent(reader.taken);
+    decoder.decode(nowNs(), inputEnded);
+    while (decoder.hasKey() && keyCount < 64)
+        pushKey(decoder.takeKey());
 }
 
 // The waits watch the keyboard through this.
 class KeyboardSource : public WaitSource {
 public:
     HANDLE waitHandle() override { return keyboardWantsInput() ? keyboardEvent() : 0; }
+    // A lone Esc from a stream turns into the Esc key when nothing follows.
+    long long deadlineNs() override { return keyCount == 0 ? decoder.decisionNs() : -1; }
     void signalled() override { keyboardRead(); }
 };
 
@@ -170,7 +178,7 @@ bool keyboardHasKey()
 
 bool keyboardEnded()
 {
-    return inputEnded && keyCount == 0;
+    return inputEnded && keyCount == 0 && !decoder.holdsBytes();
 }
 
 void keyboardEndedExit()
@@ -221,7 +229,7 @@ int getch()
             progressMade();
             return code;
         }
-        if (inputEnded)
+        if (keyboardEnded())
             keyboardEndedExit();
         waitForEvent(-1);
     }

@@ -52,12 +52,18 @@ void waitForEvent(long long deadlineNs, bool keys)
     WaitSource* watched[8] = {};
     int n = 0;
     handles[n++] = ctrlEvent();
+    WaitSource* due = 0; // the source whose own deadline ends the wait
     for (int i = 0; i < sourceCount; i++) {
         if (sources[i].keys && !keys)
             continue;
         if (HANDLE h = sources[i].source->waitHandle()) {
             watched[n] = sources[i].source;
             handles[n++] = h;
+        }
+        long long own = sources[i].source->deadlineNs();
+        if (own >= 0 && (deadlineNs < 0 || own < deadlineNs)) {
+            deadlineNs = own;
+            due = sources[i].source;
         }
     }
     DWORD timeoutMs = INFINITE;
@@ -75,8 +81,11 @@ void waitForEvent(long long deadlineNs, bool keys)
     DWORD r = WaitForMultipleObjects(n, handles, FALSE, timeoutMs);
     if (timerSlot >= 0 && r != WAIT_OBJECT_0 + (DWORD)timerSlot)
         CancelWaitableTimer(deadlineTimer());
-    if (r >= WAIT_OBJECT_0 + (DWORD)n)
+    if (r >= WAIT_OBJECT_0 + (DWORD)n || (timerSlot >= 0 && r == WAIT_OBJECT_0 + (DWORD)timerSlot)) {
+        if (due)
+            due->signalled();
         return; // the deadline, or a wait that failed: the caller looks again
+    }
     int slot = (int)(r - WAIT_OBJECT_0);
     if (slot == 0)
         handlePendingCtrl();

@@ -6,6 +6,9 @@ class WaitSource {
 public:
     // The handle to watch now, 0 for none (nothing wanted at the moment).
     virtual HANDLE waitHandle() = 0;
+    // When it wants to be looked at again even if nothing came (nowNs);
+    // -1 for never. signalled() is called then too.
+    virtual long long deadlineNs() { return -1; }
     // The wait found it signalled: take what came.
     virtual void signalled() = 0;
 

@@ -48,8 +48,9 @@ TEST_F(WaysOut, CtrlCEndsTheProgramAndLeavesTheTerminalAsItWas)
 
 namespace {
 
-// Standard input a pipe: its bytes are the keys, and its end ends a program
-// that needs another key, with a word and status 1.
+// Standard input a pipe: its bytes are the keys, as a terminal sends them,
+// and its end ends a program that needs another key, with a word and
+// status 1.
 TEST_F(WaysOut, KeysFromAPipeAndThePipesEnd)
 {
     struct Case {
@@ -62,6 +63,8 @@ TEST_F(WaysOut, KeysFromAPipeAndThePipesEnd)
         {"cx", 0, "\xFE\x01", ""},
         {"eAb\x1b" "x", 0, "Ab\x1b", ""},
         {"eAb\x1b", 1, "Ab\x1b", "keyboard input ended\r\n"},
+        // Decoded as a terminal's keys: a cursor key's sequence, Backspace.
+        {"e\x1b[A\x7f\x1b" "x", 0, std::string("\0H\b\x1b", 4), ""},
         {"", 1, "", "keyboard input ended\r\n"},
     };
     for (const Case& c : cases) {

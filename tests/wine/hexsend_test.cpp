@@ -131,4 +131,31 @@ TEST_F(Hexsend, StandardOutputRedirectedToAFileGetsExactlyTheBytes)
     EXPECT_EQ(shown(console).find("end"), std::string::npos) << shown(console);
 }
 
+// What the board sends is drawn as a PC's text screen draws it, through the
+// wide-character console: no byte acts on the user's terminal.
+TEST_F(Hexsend, TheConsoleShowsTheBoardsBytesAsThePcsGlyphs)
+{
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive; // no file.hex: straight on to the terminal step
+    Console console;
+    WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
+        console.programSide());
+    ASSERT_TRUE(waitForShown(console, portReport.substr(1))) << shown(console);
+    for (int i = 0; i < 500 && sttySpeed(line.path()) != "9600"; i++)
+        usleep(10 * 1000);
+    usleep(300 * 1000);
+    line.send("=");
+    ASSERT_TRUE(run.waitForErrors("Fehler: HexFile nicht geoeffnet, kein Prompt.")) << run.errors();
+    size_t from = console.output().size();
+    line.send("<\x01\x1b[2J\x0e\xb0\xc9\x84\x7f\x9b>");
+    ASSERT_TRUE(waitForShown(console, ">", 5000, shown(console).size())) << shown(console);
+    const std::string screen = shown(console);
+    EXPECT_NE(screen.find("<\u263a\u2190[2J\u266b\u2591\u2554\u00e4\u2302\u00a2>"), std::string::npos) << screen;
+    // No escape sequence of the board's reached the terminal.
+    EXPECT_EQ(console.output().find("\x1b[2J", from), std::string::npos);
+    console.type("q");
+    EXPECT_EQ(run.wait(), 0) << run.errors();
+}
+
 } // namespace

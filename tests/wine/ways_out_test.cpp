@@ -5,6 +5,7 @@
 
 #include "tests/harness/console.h"
 #include "tests/harness/line.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/wine/wine_case.h"
 #include "tests/wine/wine_program.h"
 
@@ -42,6 +43,32 @@ TEST_F(WaysOut, CtrlCEndsTheProgramAndLeavesTheTerminalAsItWas)
         EXPECT_EQ(after.c_oflag, before.c_oflag);
         EXPECT_EQ(after.c_cflag, before.c_cflag);
     }
+}
+
+// In the middle of a load, between two bytes' delays.
+TEST_F(WaysOut, CtrlCInTheMiddleOfALoadEndsItAndLeavesTheTerminalAsItWas)
+{
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive;
+    drive.write("file.hex", std::string(400, 'A') + "\n");
+    Console console;
+    termios before = console.settings();
+    WineProgram run("hexsend-1200", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
+        console.programSide());
+    ASSERT_TRUE(waitForShown(console, "Anzahl der Ports: 1\n")) << shown(console);
+    for (int i = 0; i < 500 && sttySpeed(line.path()) != "1200"; i++)
+        usleep(10 * 1000);
+    usleep(300 * 1000);
+    line.send("=");
+    ASSERT_TRUE(line.waitForBytes(20, 10000));
+    console.type("\x03");
+    EXPECT_EQ(run.wait(), endedByCtrlC) << run.errors();
+    EXPECT_LT(line.received().size(), 400u);
+    termios after = console.settings();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 } // namespace

@@ -105,9 +105,14 @@ TEST_F(Hexsend, StandardOutputRedirectedToAFileGetsExactlyTheBytes)
     for (int b = 0; b < 0xFF; b++)
         if (b != '=')
             payload += (char)b;
+    // The file's lines go out; what putch shows of them goes to the console
+    // (which under Wine does not reach a terminal that is not standard
+    // output), and standard output gets a "\n" for each.
+    const std::string file = "LOADED\r\nC\xB0\r\n";
     Line line;
     pointPort(1, line.path());
-    TempDir drive; // no file.hex: the loader goes straight on to its terminal step
+    TempDir drive;
+    drive.write("file.hex", file);
     TempDir out;
     int fd = open(out.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
@@ -120,15 +125,15 @@ TEST_F(Hexsend, StandardOutputRedirectedToAFileGetsExactlyTheBytes)
         usleep(10 * 1000);
     usleep(300 * 1000);
     line.send(payload + "=");
-    ASSERT_TRUE(run.waitForErrors("Fehler: HexFile nicht geoeffnet, kein Prompt.")) << run.errors();
+    ASSERT_TRUE(line.waitForBytes(dosText(file).size(), 10000));
+    EXPECT_EQ(hex(line.receivedText()), hex(dosText(file)));
     const std::string tail = "\r\nend\x01\x80\xFE\n";
     line.send(tail);
     usleep(500 * 1000);
     console.type("q");
     EXPECT_EQ(run.wait(), 0) << run.errors();
-    EXPECT_EQ(hex(fileContent(out.file("stdout"))), hex(portReport + "\n\n" + payload + "=\n" + tail));
-    // Nothing of it reached the console.
-    EXPECT_EQ(shown(console).find("end"), std::string::npos) << shown(console);
+    EXPECT_EQ(hex(fileContent(out.file("stdout"))), hex(portReport + "\n\n" + payload + "=\n\n\n" + tail));
+    EXPECT_EQ(run.errors(), "");
 }
 
 // What the board sends is drawn as a PC's text screen draws it, through the

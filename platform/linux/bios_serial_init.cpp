@@ -1,9 +1,11 @@
 // INT 14h AH=00h on Linux: the line parameter byte becomes the line's
 // speed and framing, whatever kind of line the port has.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "platform/linux/com_devices.h"
 #include "platform/linux/line_params.h"
+#include "platform/linux/serial_list.h"
 #include "platform/pc.h"
 
 namespace {
@@ -22,9 +24,20 @@ void biosComInit(int port, unsigned char param)
     comTellRefusals();
     ComDevice* com = comByPort(port);
     if (!com) {
-        if (port < 0 || port > 3 || comTable()[port].refusal.empty())
+        if (port < 0 || port > 3 || !comTable()[port].refusal.empty())
+            return;
+        char variable[8];
+        snprintf(variable, sizeof variable, "COM%d", port + 1);
+        if (getenv(variable) || port != 0) {
             fprintf(stderr, "COM%d: no serial device stands for this port; set COM%d to one\n", port + 1,
                 port + 1);
+        } else {
+            // Unset and no UART: say what could serve.
+            fprintf(stderr,
+                "COM1: no serial device stands for this port; set COM1 or give -p PORT; "
+                "serial devices here: %s (--list shows more)\n",
+                serialCandidateNames().c_str());
+        }
         return;
     }
     comOpen(*com);

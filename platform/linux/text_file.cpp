@@ -12,7 +12,9 @@
 #include <string>
 
 #include "platform/linux/dos_path.h"
+#include "platform/linux/dos_path_stand_in.h"
 #include "platform/linux/missing_path.h"
+#include "platform/linux/text_file_path.h"
 #include "platform/textfile.h"
 
 struct TextFile {
@@ -22,6 +24,7 @@ struct TextFile {
     int position;
     bool ended;
     std::string dosPath;
+    std::string hostPath;
 };
 
 namespace {
@@ -72,25 +75,51 @@ std::string openPlainFile(const std::string& path, int& fd)
 
 } // namespace
 
+namespace {
+
+// A problem said once (the loader looks at its file at the start) is not
+// said again when it is still the same.
+void tell(const std::string& problem)
+{
+    static std::string told;
+    if (problem != told)
+        fprintf(stderr, "%s\n", problem.c_str());
+    told = problem;
+}
+
+} // namespace
+
 TextFile* textOpen(const char* dosPath)
 {
     // The program says only that the file was not opened; this line says
     // which file on this machine, and why.
-    DosPathLookup found = lookUpDosPath(dosPath);
+    DosPathLookup found;
+    const char* standIn = dosPathStandIn(dosPath);
+    if (standIn)
+        found.hostPath = standIn;
+    else
+        found = lookUpDosPath(dosPath);
     if (!found.problem.empty()) {
-        fprintf(stderr, "%s: %s\n", dosPath, found.problem.c_str());
+        tell(std::string(dosPath) + ": " + found.problem);
         return 0;
     }
     int fd;
     std::string reason = openPlainFile(found.hostPath, fd);
     if (!reason.empty()) {
-        fprintf(stderr, "%s: %s: %s\n", dosPath, found.hostPath.c_str(), reason.c_str());
+        // A file named on the command line is named as it was given.
+        tell((standIn ? "" : std::string(dosPath) + ": ") + found.hostPath + ": " + reason);
         return 0;
     }
     TextFile* file = new TextFile();
     file->fd = fd;
     file->dosPath = dosPath;
+    file->hostPath = found.hostPath;
     return file;
+}
+
+std::string textFileHostPath(const TextFile* file)
+{
+    return file->hostPath;
 }
 
 int textGetc(TextFile* file)

@@ -77,6 +77,8 @@ private:
 
 WakeLateness wakeLateness;
 
+long long wakeByNs = -1;
+
 bool armTimer(int fd, long long deadlineNs)
 {
     itimerspec at = {};
@@ -87,8 +89,16 @@ bool armTimer(int fd, long long deadlineNs)
 
 } // namespace
 
+void wakeBy(long long deadlineNs)
+{
+    wakeByNs = deadlineNs;
+}
+
 void waitForEvent(long long deadlineNs, bool keys)
 {
+    if (wakeByNs >= 0 && (deadlineNs < 0 || wakeByNs < deadlineNs))
+        deadlineNs = wakeByNs;
+    wakeByNs = -1;
     pollfd fds[7];
     ComDevice* devices[7] = {};
     int n = 0;

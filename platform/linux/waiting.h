@@ -7,3 +7,8 @@
 // none). Handles what it finds: reads keys, acts on signals, reports failed
 // lines.
 void waitForEvent(long long deadlineNs, bool keys = true);
+
+// The next wait ends by `deadlineNs` (monotonic ns) at the latest, whatever
+// it waits for; -1 takes that back. It holds for one wait only, so a time
+// nobody asks about any more cannot make later waits spin.
+void wakeBy(long long deadlineNs);

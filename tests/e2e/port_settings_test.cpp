@@ -17,7 +17,8 @@ namespace {
 const std::string noPorts = "\nPort #0: 0\nAnzahl der Ports: 0\n";
 
 // hexsend-9600 on a console with COM1 as given: it reports no port, says
-// why, and ends on a key as a loader without a prompt does.
+// why, and ends on a key as a loader without a prompt does: status 1, as
+// nothing was loaded.
 std::string refusalFor(const std::string& com1, bool byNobody = false)
 {
     Console console;
@@ -29,7 +30,7 @@ std::string refusalFor(const std::string& com1, bool byNobody = false)
     EXPECT_TRUE(console.waitFor(noPorts + "\n\n")) << console.output();
     EXPECT_TRUE(run.waitForErrors("\n"));
     console.type("k");
-    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.wait(), 1);
     const std::string& errors = run.errors();
     // What follows the refusal is the loader's own word on the prompt and file.
     return errors.substr(0, errors.find('\n') + 1);

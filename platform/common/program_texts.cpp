@@ -1,0 +1,190 @@
+// Compiled into each program with PROGRAM_NAME (its file name) and
+// PACKAGE_VERSION set by the build.
+#include "platform/common/program_texts.h"
+
+#include <string.h>
+
+#include "platform/common/command_line_answer.h"
+#include "platform/common/loader_defaults.h"
+
+namespace {
+
+const char* const settings =
+    "Settings (environment):\n"
+    "  COM1 .. COM4  what stands for that serial port: a device such as\n"
+    "                /dev/ttyUSB0 or /dev/serial/by-id/..., a pty, or a\n"
+    "                port on the network, tcp://HOST:PORT (raw bytes) or\n"
+    "                rfc2217://HOST:PORT (telnet that sets the line);\n"
+    "                unset: the machine's own UART of that number\n"
+    "                (/dev/ttyS0 ..), if it has one and it is not the\n"
+    "                system console; set but empty: no such port.\n"
+    "                The programs use the first port.\n";
+
+const char* const drive =
+    "  DRIVE_D       the directory that stands for drive d: (unset: the\n"
+    "                current directory); d:\\file.hex is $DRIVE_D/file.hex,\n"
+    "                found whatever the case of its name, as on DOS\n";
+
+const char* const access =
+    "\n"
+    "The device must be readable and writable by the user: serial devices\n"
+    "usually belong to the group dialout. One program per line: a line\n"
+    "another program holds (flock or a lock file in /var/lock) is refused.\n";
+
+// The arguments all programs take.
+const char* const portArguments =
+    "Arguments:\n"
+    "  -p PORT       the serial port, in any form COM1 takes (below); wins\n"
+    "                over COM1\n"
+    "  --list        the serial devices this machine has, and what COM1 ..\n"
+    "                COM4 stand for now\n";
+
+// The German texts the programs have from DOS, and what they say.
+const char* const portReportText =
+    "  Port #0: 3F8               port 0 and its I/O base (0: none)\n"
+    "  Anzahl der Ports: 1        number of ports\n"
+    "  Fehler: beim Schreiben auf SER0.\n"
+    "                             error: a write to port 0 failed\n";
+
+// panelctl and linkprobe end alike.
+const char* const menuExitStatus =
+    "Exit status:\n"
+    "  0    ended with x\n"
+    "  1    the serial device could not be had or failed, or the\n"
+    "       keyboard input ended\n"
+    "  2    an argument refused\n"
+    "  255  a write to the line failed\n";
+
+void menuHelpTop(FILE* out, const char* what)
+{
+    printUsage(out, PROGRAM_NAME, false);
+    fputs("\n", out);
+    fputs(what, out);
+    fputs("\n", out);
+    fputs(portArguments, out);
+    fputs("\n", out);
+}
+
+void menuHelpEnd(FILE* out, const char* example)
+{
+    fputs(settings, out);
+    fputs("\nMessages (in German, as on DOS):\n", out);
+    fputs(portReportText, out);
+    fprintf(out,
+        "\n"
+        "Example:\n"
+        "  %s -p /dev/ttyUSB0\n"
+        "  %s\n"
+        "\n",
+        PROGRAM_NAME, example);
+    fputs(menuExitStatus, out);
+    fputs(access, out);
+    fprintf(out, "\nSee %s(1).\n", PROGRAM_NAME);
+}
+
+void loaderHelp(FILE* out)
+{
+    const char* baud = PROGRAM_NAME + 8;
+    printUsage(out, PROGRAM_NAME, true);
+    fprintf(out,
+        "\n"
+        "Loads a hex file into a microcontroller board over the first serial\n"
+        "port at %s baud, 8 data bits, no parity, 1 stop bit. It lists the\n"
+        "serial ports, waits for the board's prompt \"=\", sends the file\n"
+        "(FILE, else d:\\file.hex) byte by byte, 10 ms apart, showing it, then\n"
+        "stays on the line as a small terminal that answers every \":\" from\n"
+        "the board with \"/2000\" and a carriage return. A key ends it. The\n"
+        "builds hexsend-1200, hexsend-2400, hexsend-4800 and hexsend-9600\n"
+        "differ only in the speed.\n"
+        "\n",
+        baud);
+    fputs(portArguments, out);
+    fprintf(out,
+        "  FILE          the hex file to send; wins over d:\\file.hex\n"
+        "  --prompt-wait SECONDS\n"
+        "                give up the wait for the prompt after this long\n"
+        "  --quiet-end SECONDS\n"
+        "                end the terminal step once the board has been\n"
+        "                quiet this long\n"
+        "                On a terminal only a key ends either, unless given;\n"
+        "                with standard input at its end (a script) they end\n"
+        "                after %g s and %g s unless given.\n"
+        "\n",
+        defaultPromptWaitMs / 1000.0, defaultQuietEndMs / 1000.0);
+    fputs(settings, out);
+    fputs(drive, out);
+    fputs("\nMessages (in German, as on DOS):\n", out);
+    fputs(portReportText, out);
+    fputs("  Fehler: HexFile nicht geoeffnet, kein Prompt.\n"
+          "                             error: hex file not opened, or no prompt:\n"
+          "                             nothing was sent\n",
+        out);
+    fprintf(out,
+        "\n"
+        "Example:\n"
+        "  %s -p /dev/ttyUSB0 ~/firmware/blink.hex\n"
+        "  COM1=/dev/ttyUSB0 DRIVE_D=~/firmware %s\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the board prompted and every byte of the file went out\n"
+        "  1  nothing or not all was loaded: no port, no prompt (a key or the\n"
+        "     bound ended the wait), no file, a failed write; or the serial\n"
+        "     device could not be had or failed\n"
+        "  2  an argument refused\n",
+        PROGRAM_NAME, PROGRAM_NAME);
+    fputs(access, out);
+    fputs("\nSee hexsend(1).\n", out);
+}
+
+void consoleHelp(FILE* out)
+{
+    menuHelpTop(out,
+        "Controls a character display (an HD44780-type LCD behind a serial\n"
+        "interface) on the first serial port at 4800 baud, 8N1. From a menu:\n"
+        "an instruction (clear, on, off, cursor shape, shift and writing\n"
+        "direction) goes out as 0xFE, a 100 ms pause and its byte; e enters\n"
+        "text mode, where each key goes to the display as typed until Esc;\n"
+        "x ends it.\n");
+    menuHelpEnd(out, "COM1=/dev/ttyUSB0 panelctl");
+}
+
+void probeHelp(FILE* out)
+{
+    menuHelpTop(out,
+        "Brings the first serial port up at 2400, 4800 or 9600 baud, 8N1\n"
+        "(keys a, b, c), then sends the board a carriage return, its request\n"
+        "for the prompt, on each y and shows #; x ends it.\n");
+    menuHelpEnd(out, "COM1=/dev/ttyUSB0 linkprobe");
+}
+
+} // namespace
+
+const char* programName()
+{
+    return PROGRAM_NAME;
+}
+
+const char* packageName()
+{
+    return "seriallink";
+}
+
+const char* packageVersion()
+{
+    return PACKAGE_VERSION;
+}
+
+bool programIsLoader()
+{
+    return strncmp(PROGRAM_NAME, "hexsend-", 8) == 0;
+}
+
+void printProgramHelp(FILE* out)
+{
+    if (programIsLoader())
+        loaderHelp(out);
+    else if (strcmp(PROGRAM_NAME, "panelctl") == 0)
+        consoleHelp(out);
+    else
+        probeHelp(out);
+}

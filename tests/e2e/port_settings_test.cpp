@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/read_text.h"
 
 using namespace harness;
 using namespace reliability;
@@ -51,6 +52,8 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
         {dir.path(), "a directory, not a character device"},
         {dir.file("fifo"), "a FIFO, not a character device"},
         {dir.file("dangling"), "a link to " + dir.file("gone") + ", which does not exist"},
+        {"telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
+        {"Telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -113,6 +116,22 @@ TEST(PortSettings, NoPathIsCutShort)
     const std::string tooLong = "/" + std::string(5000, 'x');
     EXPECT_EQ(refusalFor(tooLong), "COM1: the value is 5001 characters long, more than a path may be (4095); "
                                    "the port counts as missing\n");
+}
+
+// A URL's scheme is the same whatever its case: TCP:// and RFC2217:// name
+// network ports (as --list shows, connecting to nothing), not files.
+TEST(PortSettings, SchemesAreTakenWhateverTheirCase)
+{
+    for (const std::string value : {"TCP://127.0.0.1:9", "Rfc2217://[::1]:9", "tcp://localhost:9"}) {
+        SCOPED_TRACE(value);
+        TempDir dir;
+        std::string outPath = dir.file("stdout");
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Process run({programPath("hexsend-9600"), "--list"}, {{"COM1", value}}, -1, out);
+        close(out);
+        ASSERT_EQ(run.wait(), 0) << run.errors();
+        EXPECT_NE(readText(outPath).find("\n  COM1  " + value + "\n"), std::string::npos) << readText(outPath);
+    }
 }
 
 } // namespace

@@ -87,8 +87,11 @@ int main()
     } else {
         fprintf(stderr, "Fehler: HexFile nicht geoeffnet, kein Prompt.\n");
     }
-    if (hex)
+    if (hex) {
+        if (textFailed(hex))
+            loaded = 0; // the rest of the file never went out
         textClose(hex);
+    }
     delay(100);
 
     terminalStepBegins();

@@ -105,6 +105,20 @@ TEST(ScriptedLoad, AMissingFileEndsByItselfWithStatusOne)
     EXPECT_EQ(board.receivedText(), "");
 }
 
+// A file whose reading fails (here at its first byte: /proc/self/mem is a
+// plain file that gives EIO) did not go out: status 1, though the prompt came.
+TEST(ScriptedLoad, AFileThatFailsToReadIsNoLoad)
+{
+    Line line;
+    ScriptRun s({"-p", line.path(), "--quiet-end", "0.3", "/proc/self/mem"}, {});
+    ASSERT_TRUE(waitUntil([&] { return baudOf(line.settings()) == 9600; }, 3000));
+    line.send("=");
+    ASSERT_EQ(s.run->wait(5000), 1) << s.run->errors();
+    const std::string failed = "/proc/self/mem: read error: Input/output error\n";
+    EXPECT_EQ(s.run->errors(), failed + failed) << "at the start, and when it was to be sent";
+    EXPECT_EQ(line.receivedText(), "");
+}
+
 // The terminal step's quiet is counted from the board's last byte, not from
 // the step's start: a board that keeps talking keeps the loader on the line.
 TEST(ScriptedLoad, TheQuietEndWaitsForTheBoardToFallSilent)

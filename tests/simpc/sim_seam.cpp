@@ -34,6 +34,8 @@ TextFile* textOpen(const char* dosPath) { return pc().openText(dosPath) ? &theFi
 
 int textGetc(TextFile*) { return pc().getText(); }
 
+int textFailed(TextFile*) { return 0; }
+
 void textClose(TextFile*) { pc().closeText(); }
 
 // As on a PC: only a key ends the loader's waits.

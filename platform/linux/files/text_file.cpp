@@ -23,7 +23,8 @@ struct TextFile {
     int length;
     int position;
     bool ended;
-    std::string dosPath;
+    bool failed;
+    std::string name; // for a message: the DOS path and where it is, or the file as given
     std::string hostPath;
 };
 
@@ -112,7 +113,7 @@ TextFile* textOpen(const char* dosPath)
     }
     TextFile* file = new TextFile();
     file->fd = fd;
-    file->dosPath = dosPath;
+    file->name = (standIn ? "" : std::string(dosPath) + ": ") + found.hostPath;
     file->hostPath = found.hostPath;
     return file;
 }
@@ -131,8 +132,10 @@ int textGetc(TextFile* file)
             ssize_t n = read(file->fd, file->buffer, sizeof file->buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
-                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), strerror(errno));
+            if (n < 0) {
+                fprintf(stderr, "%s: read error: %s\n", file->name.c_str(), strerror(errno));
+                file->failed = true;
+            }
             if (n <= 0) {
                 file->ended = true;
                 return EOF;
@@ -149,6 +152,11 @@ int textGetc(TextFile* file)
         }
         return c;
     }
+}
+
+int textFailed(TextFile* file)
+{
+    return file->failed;
 }
 
 void textClose(TextFile* file)

@@ -155,7 +155,8 @@ CommandLineAnswer readCommandLine(int argc, char** argv, bool loader)
 void printUsage(FILE* out, const char* program, bool loader)
 {
     if (loader)
-        fprintf(out, "usage: %s [-p PORT] [--prompt-wait SECONDS] [--quiet-end SECONDS] [FILE]\n", program);
+        fprintf(out, "usage: %s [-p PORT] [--prompt-wait SECONDS] [--quiet-end SECONDS]\n%*s[FILE]\n", program,
+            (int)strlen(program) + 8, "");
     else
         fprintf(out, "usage: %s [-p PORT]\n", program);
     fprintf(out, "       %s --list | -h | --help | --version\n", program);

@@ -33,10 +33,15 @@ void biosComInit(int port, unsigned char param)
                 port + 1);
         } else {
             // Unset and no UART: say what could serve.
-            fprintf(stderr,
-                "COM1: no serial device stands for this port; set COM1 or give -p PORT; "
-                "serial devices here: %s (--list shows more)\n",
-                serialCandidateNames().c_str());
+            std::string candidates = serialCandidateNames();
+            if (candidates.empty())
+                fprintf(stderr, "COM1: no serial device stands for this port, and this machine shows none that "
+                                "could (no UART, nothing in /dev/serial/by-id, no ttyUSB or ttyACM); set COM1 or give -p PORT\n");
+            else
+                fprintf(stderr,
+                    "COM1: no serial device stands for this port; set COM1 or give -p PORT; serial devices "
+                    "here: %s (--list says more)\n",
+                    candidates.c_str());
         }
         return;
     }

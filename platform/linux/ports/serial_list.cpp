@@ -41,5 +41,5 @@ std::string serialCandidateNames()
             names += ", ";
         names += c.path;
     }
-    return names.empty() ? "none" : names;
+    return names;
 }

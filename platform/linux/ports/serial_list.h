@@ -8,5 +8,5 @@
 void printSerialList(FILE* out);
 
 // For a message about a port nothing stands for: the devices that could,
-// "/dev/ttyUSB0, /dev/ttyACM0", or "none".
+// "/dev/ttyUSB0, /dev/ttyACM0"; "" when there are none.
 std::string serialCandidateNames();

@@ -36,7 +36,8 @@ void biosComInit(int port, unsigned char param)
             std::string candidates = serialCandidateNames();
             if (candidates.empty())
                 fprintf(stderr, "COM1: no serial device stands for this port, and this machine shows none that "
-                                "could (no UART, nothing in /dev/serial/by-id, no ttyUSB or ttyACM); set COM1 or give -p PORT\n");
+                                "could (no UART, nothing in /dev/serial/by-id, no ttyUSB or ttyACM); set COM1 "
+                                "or give -p PORT\n");
             else
                 fprintf(stderr,
                     "COM1: no serial device stands for this port; set COM1 or give -p PORT; serial devices "

@@ -142,6 +142,26 @@ TEST(ScriptedLoad, TheQuietEndWaitsForTheBoardToFallSilent)
     EXPECT_NE(s.output().find("=\n:00000001FF\nxxxxxx"), std::string::npos) << s.output();
 }
 
+// A board that talks without end but never prompts (one at another speed
+// sends garbage): once the prompt wait has run out nothing went out, so the
+// terminal step ends after its bound although the line never falls quiet.
+TEST(ScriptedLoad, AChatteringBoardWithoutAPromptStillEnds)
+{
+    Line line;
+    TempDir drive;
+    drive.write("file.hex", ":00000001FF\n");
+    ScriptRun s({"-p", line.path(), "--prompt-wait", "0.5", "--quiet-end", "0.5"}, {{"DRIVE_D", drive.path()}});
+    ASSERT_TRUE(waitUntil([&] { return baudOf(line.settings()) == 9600; }, 3000));
+    long long end = monotonicUs() + 5000000;
+    while (s.run->running() && monotonicUs() < end) {
+        line.send("x");
+        usleep(50 * 1000);
+    }
+    ASSERT_EQ(s.run->wait(100), 1) << s.run->errors();
+    EXPECT_GE(s.seconds(), 1.0) << "both bounds, one after the other";
+    EXPECT_EQ(line.receivedText(), "");
+}
+
 // On a terminal only a key ends the waits, as ever; after 3 s of nothing
 // the loader says once what it waits for. A missing file is named at the
 // start, before any prompt.

@@ -30,6 +30,10 @@ Step step = Step::other;
 long long stepStartNs = 0;
 long long lastByteNs = 0;
 bool noticePending = false;
+// The prompt wait ran out: nothing went out, so the terminal step has no
+// load to wait on and its bound counts from its start, even if the board
+// keeps talking (a board at another speed sends garbage without end).
+bool promptRanOut = false;
 
 // "COM1 (/dev/ttyUSB0)", or for a port nothing stands for, "COM1 (no device)".
 void describePort(char* out, size_t size)
@@ -102,9 +106,11 @@ int waitRanOut()
     char port[PATH_MAX + 32];
     long long bound = currentBoundMs();
     if (bound >= 0) {
-        long long endNs = (step == Step::prompt ? stepStartNs : lastByteNs) + bound * msNs;
+        bool fromStart = step == Step::prompt || promptRanOut;
+        long long endNs = (fromStart ? stepStartNs : lastByteNs) + bound * msNs;
         if (now >= endNs) {
             if (step == Step::prompt) {
+                promptRanOut = true;
                 describePort(port, sizeof port);
                 fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", port, bound / 1000.0);
             }

@@ -126,20 +126,20 @@ TEST(ScriptedLoad, TheQuietEndWaitsForTheBoardToFallSilent)
     Line line;
     TempDir drive;
     drive.write("file.hex", ":00000001FF\n");
-    ScriptRun s({"-p", line.path(), "--quiet-end", "0.5"}, {{"DRIVE_D", drive.path()}});
+    ScriptRun s({"-p", line.path(), "--quiet-end", "1"}, {{"DRIVE_D", drive.path()}});
     ASSERT_TRUE(waitUntil([&] { return baudOf(line.settings()) == 9600; }, 3000));
     line.send("=");
     ASSERT_TRUE(line.waitForBytes(12));
     long long lastUs = 0;
-    for (int i = 0; i < 6; i++) {
-        usleep(300 * 1000);
+    for (int i = 0; i < 8; i++) { // for 1.6 s, far apart from the 1 s bound
+        usleep(200 * 1000);
         EXPECT_TRUE(s.run->running()) << "ended while the board still talked";
         line.send("x");
         lastUs = monotonicUs();
     }
     ASSERT_EQ(s.run->wait(5000), 0) << s.run->errors();
-    EXPECT_GE(s.run->endedUs() - lastUs, 500000);
-    EXPECT_NE(s.output().find("=\n:00000001FF\nxxxxxx"), std::string::npos) << s.output();
+    EXPECT_GE(s.run->endedUs() - lastUs, 1000000);
+    EXPECT_NE(s.output().find("=\n:00000001FF\nxxxxxxxx"), std::string::npos) << s.output();
 }
 
 // A board that talks without end but never prompts (one at another speed

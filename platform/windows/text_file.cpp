@@ -17,6 +17,7 @@ struct TextFile {
     DWORD length;
     DWORD position;
     bool ended;
+    bool failed; // a read failed: the rest of the file was never read
     std::string dosPath;
 };
 
@@ -63,6 +64,16 @@ std::string openReason(DWORD err)
     }
 }
 
+// A problem said once (the loader looks at its file at the start) is not
+// said again when it is still the same.
+void tell(const std::string& problem)
+{
+    static std::string told;
+    if (problem != told)
+        fprintf(stderr, "%s\n", problem.c_str());
+    told = problem;
+}
+
 } // namespace
 
 TextFile* textOpen(const char* dosPath)
@@ -72,24 +83,24 @@ TextFile* textOpen(const char* dosPath)
     std::string problem;
     std::string path = hostPath(dosPath, problem);
     if (!problem.empty()) {
-        fprintf(stderr, "%s: %s\n", dosPath, problem.c_str());
+        tell(std::string(dosPath) + ": " + problem);
         return 0;
     }
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        fprintf(stderr, "%s: %s: a directory, not a file\n", dosPath, path.c_str());
+        tell(std::string(dosPath) + ": " + path + ": a directory, not a file");
         return 0;
     }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, 0);
     if (h == INVALID_HANDLE_VALUE) {
-        fprintf(stderr, "%s: %s: %s\n", dosPath, path.c_str(), openReason(GetLastError()).c_str());
+        tell(std::string(dosPath) + ": " + path + ": " + openReason(GetLastError()));
         return 0;
     }
     // Only a file on a disk is a DOS file: not a device (COM1, CON), not a pipe.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        fprintf(stderr, "%s: %s: not a plain file\n", dosPath, path.c_str());
+        tell(std::string(dosPath) + ": " + path + ": not a plain file");
         return 0;
     }
     TextFile* file = new TextFile();
@@ -107,6 +118,7 @@ int textGetc(TextFile* file)
             DWORD n = 0;
             if (!ReadFile(file->handle, file->buffer, sizeof file->buffer, &n, 0)) {
                 fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), systemMessage(GetLastError()).c_str());
+                file->failed = true;
                 n = 0;
             }
             if (n == 0) {
@@ -125,6 +137,11 @@ int textGetc(TextFile* file)
         }
         return c;
     }
+}
+
+int textFailed(TextFile* file)
+{
+    return file->failed;
 }
 
 void textClose(TextFile* file)

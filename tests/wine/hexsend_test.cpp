@@ -74,7 +74,7 @@ TEST_F(Hexsend, AFarEndThatClosesMidLoadEndsItWithOneLineAndStatus1)
     Line line;
     pointPort(1, line.path());
     TempDir drive;
-    drive.write("file.hex", std::string(400, 'A') + "\n");
+    drive.write("file.hex", ":" + std::string(400, 'A') + "\n");
     Console console;
     WineProgram run("hexsend-1200", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
         console.programSide());
@@ -108,7 +108,7 @@ TEST_F(Hexsend, StandardOutputRedirectedToAFileGetsExactlyTheBytes)
     // The file's lines go out; what putch shows of them goes to the console
     // (which under Wine does not reach a terminal that is not standard
     // output), and standard output gets a "\n" for each.
-    const std::string file = "LOADED\r\nC\xB0\r\n";
+    const std::string file = ":LOADED\r\n:C\xB0\r\n";
     Line line;
     pointPort(1, line.path());
     TempDir drive;
@@ -160,7 +160,25 @@ TEST_F(Hexsend, TheConsoleShowsTheBoardsBytesAsThePcsGlyphs)
     // No escape sequence of the board's reached the terminal.
     EXPECT_EQ(console.output().find("\x1b[2J", from), std::string::npos);
     console.type("q");
-    EXPECT_EQ(run.wait(), 0) << run.errors();
+    EXPECT_EQ(run.wait(), 1) << run.errors(); // no file went out
+}
+
+// From a script (standard input NUL): no key can end the terminal step, so
+// it ends once the board has been quiet a while; the status says the file
+// went out.
+TEST_F(Hexsend, AScriptedLoadEndsByItselfWithTheStatusOfTheLoad)
+{
+    const std::string file = sampleHexFile();
+    ASSERT_FALSE(file.empty());
+    BoardProcess board;
+    pointPort(1, board.linePath());
+    TempDir drive;
+    drive.write("file.hex", file);
+    WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, -1, -1);
+    EXPECT_EQ(run.wait(30000), 0) << run.errors();
+    EXPECT_EQ(run.errors(), "");
+    EXPECT_EQ(board.receivedText(), dosText(file) + reply);
+    EXPECT_NE(board.report().find("loaded 208 bytes in 15 records, 0 errors"), std::string::npos) << board.report();
 }
 
 } // namespace

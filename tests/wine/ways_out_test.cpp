@@ -51,7 +51,7 @@ TEST_F(WaysOut, CtrlCInTheMiddleOfALoadEndsItAndLeavesTheTerminalAsItWas)
     Line line;
     pointPort(1, line.path());
     TempDir drive;
-    drive.write("file.hex", std::string(400, 'A') + "\n");
+    drive.write("file.hex", ":" + std::string(400, 'A') + "\n");
     Console console;
     termios before = console.settings();
     WineProgram run("hexsend-1200", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),

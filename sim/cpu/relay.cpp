@@ -18,6 +18,8 @@ constexpr long long setUpSettleUs = 50000;
 // other, so a side that does not read holds the other back instead of
 // filling the board's memory.
 constexpr size_t heldAtMost = 65536;
+// The monitor's banner comes within some 40 ms of the simulator's start.
+constexpr long long firstWordsWaitMs = 2000;
 
 } // namespace
 
@@ -50,6 +52,17 @@ bool Relay::start(std::string& error)
         return false;
     tell("CPU started (simulator pid " + std::to_string(cpu_->pid()) + ", flow control "
         + (cpuSettings_.flowControl ? "on" : "off") + ")");
+    // The monitor's first words are on the line before anyone is told where
+    // it is, as with boardsim: a program that opens the line then finds them
+    // there (or flushes them), rather than have them come in the middle of
+    // its own start.
+    long long end = sim::monotonicMs() + firstWordsWaitMs;
+    while (toFarEnd_.find('=') == std::string::npos && sim::monotonicMs() < end) {
+        pollfd p {cpu_->uart(), POLLIN, 0};
+        if (poll(&p, 1, 10) > 0 && !readUart())
+            break;
+    }
+    writeFarEnd();
     return true;
 }
 

@@ -117,7 +117,9 @@ static void run(void)
     uartText("\r\n");
     uartFlush();
     ((void (*)(void))address)();
-    /* A program that returns finds the monitor as it was started. */
+    /* A program that returns (sdcc's start-up clears the internal RAM, and
+       with it the way back: the return lands at 0000, the monitor's start)
+       finds the monitor greeting again. */
     greet();
 }
 

@@ -26,6 +26,11 @@ std::string configuration(bool flowControl)
     // The simulator takes the next byte from the tty only once the
     // firmware has read the last one: no byte is lost on a busy machine.
     text += std::string("expr uart0_flowctrl=") + (flowControl ? "1" : "0") + "\n";
+    // A byte on the line must reach the UART whatever its value: without
+    // flow control the simulator takes one (Ctrl-X) as the call for its own
+    // menu, written to the line, and the next as its choice (q: quit). No
+    // byte has the value 256.
+    text += "expr uart0_esc_char=256\n";
     return text;
 }
 

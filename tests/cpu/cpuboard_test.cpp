@@ -191,7 +191,9 @@ TEST(Cpuboard, ResetsOnItsKeyAndWhenTheFarEndSetsTheLineUp)
 
 // s51 takes a whole core: however the board ends, its simulator ends with
 // it. SIGKILL leaves the board no chance to tidy up; the kernel ends the
-// simulator then. One case runs without flow control.
+// simulator then. One case runs without flow control. In each, every byte
+// reaches the monitor: Ctrl-X and q are not the simulator's own menu and
+// its "quit" there.
 TEST(Cpuboard, NoSimulatorOutlivesTheBoard)
 {
     struct Case {
@@ -212,6 +214,8 @@ TEST(Cpuboard, NoSimulatorOutlivesTheBoard)
         ASSERT_TRUE(line.waitFor(monitorGreeting)) << line.received() << board.report();
         line.send("\r"); // a bare CR: the banner again
         ASSERT_TRUE(line.waitFor(monitorGreeting + monitorGreeting)) << line.received();
+        line.send("/\x18q\r");
+        EXPECT_TRUE(line.waitFor(monitorGreeting + "/.q\r\nunknown command \"/.q\"\r\n")) << line.received();
         std::vector<pid_t> simulators = board.simulators();
         ASSERT_FALSE(simulators.empty());
         board.process().signal(c.sig);

@@ -14,6 +14,7 @@ packages=(
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
   sdcc sdcc-ucsim            # the 8051 monitor and sample program, and the simulator cpuboard runs them in
+  python3                    # scripts/include-graph.sh: the backends' include graph, checked for circles
 )
 
 missing=()

@@ -1,0 +1,98 @@
+#include "platform/linux/console/console_terminal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/linux/console/drawn_output.h"
+#include "platform/linux/console/redirected_output.h"
+#include "platform/linux/events/signals.h"
+
+namespace {
+
+termios savedKeyboard;
+termios rawKeyboard;
+volatile bool keyboardChanged = false;
+int outFd = -1;
+bool stdoutTerminal = false;
+
+// Key by key without line editing or echo; Ctrl-C still interrupts. OPOST is
+// left alone: the programs print "\n" and expect the terminal to add the CR.
+void takeKeyboard()
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
+        return;
+    rawKeyboard = savedKeyboard;
+    rawKeyboard.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+    rawKeyboard.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    rawKeyboard.c_cc[VMIN] = 1;
+    rawKeyboard.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard) == 0)
+        keyboardChanged = true;
+}
+
+void openDirectOutput()
+{
+    const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
+    outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+void restoreAtExit()
+{
+    consoleRestore();
+}
+
+// Runs before main: the programs themselves know nothing of terminals.
+__attribute__((constructor)) void startConsole()
+{
+    signalsKeepConsole(consoleRestore, consoleRetake);
+    stdoutTerminal = isatty(STDOUT_FILENO);
+    // The buffer is given: without one the C library picks its own size
+    // (the file system's block, 4 kB and more), not a DOS program's 512.
+    static char stdoutBuffer[512];
+    if (stdoutTerminal) {
+        // The loader prints what the line sends with "%c": drawn as the PC
+        // would, no byte from the far end can command the user's terminal.
+        if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
+            stdout = drawn;
+        setvbuf(stdout, 0, _IONBF, 0);
+    } else {
+        if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
+            stdout = whole;
+        setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
+    }
+    installSignalHandlers();
+    takeKeyboard();
+    openDirectOutput();
+    atexit(restoreAtExit);
+}
+
+} // namespace
+
+void consoleRestore()
+{
+    if (keyboardChanged) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedKeyboard);
+        keyboardChanged = false;
+    }
+}
+
+void consoleRetake()
+{
+    if (!keyboardChanged)
+        takeKeyboard(); // given back before the stop: what the shell left is what to restore
+    else
+        tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard); // a shell may have reset it meanwhile
+}
+
+int consoleOutFd()
+{
+    return outFd;
+}
+
+bool stdoutIsTerminal()
+{
+    return stdoutTerminal;
+}

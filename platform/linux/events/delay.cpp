@@ -1,0 +1,15 @@
+#include "console/console.h"
+#include "platform/linux/events/progress.h"
+#include "platform/linux/events/waiting.h"
+#include "platform/linux/system/clock.h"
+
+// Sleeps on the monotonic clock, still noticing signals and failed lines.
+// Keys are left in standard input meanwhile: the program looks for them
+// only after the delay, and the next key test finds them there.
+void delay(unsigned int ms)
+{
+    long long deadline = nowNs() + ms * 1000000LL;
+    while (nowNs() < deadline)
+        waitForEvent(deadline, false);
+    progressMade();
+}

@@ -1,6 +1,8 @@
 #include "tests/cpu/cpu_board.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <termios.h>
@@ -49,7 +51,9 @@ std::vector<pid_t> CpuBoard::simulators()
 
 FarEnd::FarEnd(const std::string& path)
 {
-    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY);
+    // Non-blocking: a board that stops reading or writing fails the test
+    // at its deadline instead of holding it.
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         return;
     termios tio;
@@ -69,11 +73,17 @@ FarEnd::~FarEnd()
 void FarEnd::send(const std::string& bytes)
 {
     size_t done = 0;
-    while (fd_ >= 0 && done < bytes.size()) {
+    long long end = monotonicUs() + 10000000;
+    while (fd_ >= 0 && done < bytes.size() && monotonicUs() < end) {
         ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
             return;
-        done += size_t(n);
+        pollfd p = {fd_, POLLOUT, 0};
+        poll(&p, 1, 20);
     }
 }
 
@@ -84,7 +94,15 @@ bool FarEnd::waitFor(const std::string& text, int timeoutMs, size_t from)
         long long left = end - monotonicUs();
         if (left <= 0 || fd_ < 0)
             return false;
-        readAvailable(fd_, received_, int(left / 1000) + 1 > 50 ? 50 : int(left / 1000) + 1);
+        pollfd p = {fd_, POLLIN, 0};
+        if (poll(&p, 1, int(left / 1000) + 1) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0)
+            received_.append(buf, size_t(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
     }
     return true;
 }

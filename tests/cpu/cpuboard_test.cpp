@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -240,7 +241,9 @@ TEST(Cpuboard, ServesATcpPeerAndEndsWhenItCloses)
     const std::string peer = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
     CpuBoard board({"--tcp", peer});
-    int connection = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    pollfd waiting = {server, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1) << board.report();
+    int connection = accept4(server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     ASSERT_GE(connection, 0);
     std::string got;
     for (int i = 0; i < 100 && got.find(monitorGreeting) == std::string::npos; ++i)

@@ -20,7 +20,7 @@
    row, so that two programs that each answer the other cannot loop for ever. */
 #define PROMPT_REPEATS 3
 /* The longest command kept; the rest of a longer one is dropped. */
-#define COMMAND_KEPT 16
+#define COMMAND_KEPT 40
 
 enum { awaitingLoad, loading, awaitingCommand };
 enum { lineNone, lineRecord, lineCommand, lineOther };

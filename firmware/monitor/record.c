@@ -2,14 +2,14 @@
 
 /* ':' and the digits of count, address, type, 255 data bytes and the checksum. */
 #define LONGEST_DIGITS (2 * (255 + 5))
-/* A line longer than any record is too long whatever it holds. */
+/* A line longer than this (start code and all) is too long whatever it holds. */
 #define LONGEST_LINE 1024
 
 unsigned char recordType;
 unsigned char recordLength;
 
 static unsigned int digits;     /* hex digits so far */
-static unsigned int characters; /* all characters after ':' so far */
+static unsigned int characters; /* all characters after the line's first so far */
 static unsigned char notHex;
 static unsigned char badStart;
 static unsigned char high;      /* the first digit of a pair */
@@ -49,7 +49,7 @@ void recordChar(unsigned char c)
     unsigned int index;
     unsigned char b;
 
-    if (characters < LONGEST_LINE + 1)
+    if (characters < LONGEST_LINE)
         ++characters;
     if (badStart || notHex)
         return;
@@ -79,11 +79,13 @@ void recordChar(unsigned char c)
 
 static unsigned char check(void)
 {
+    if (characters >= LONGEST_LINE)
+        return faultTooLong; /* whatever it holds, as boardsim has it */
     if (badStart)
         return faultStartCode;
     if (notHex)
         return faultNotHex;
-    if (characters > LONGEST_LINE || digits > LONGEST_DIGITS)
+    if (digits > LONGEST_DIGITS)
         return faultTooLong;
     if (digits < 10)
         return faultTooShort;

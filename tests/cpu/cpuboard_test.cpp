@@ -115,6 +115,7 @@ TEST(Cpuboard, TheMonitorReportsAndCountsBadRecordsAsBoardsimDoes)
         record(0, 4, std::string("\x00\x00", 2)),     // back to 64 KB
         record(0x2200, 0, "ABCD"),
         ":" + std::string(600, '0'),                  // too long
+        "x" + std::string(1100, 'G'),                 // too long, whatever it holds
         record(0, 1, ""),
     };
     std::string load;

@@ -40,6 +40,10 @@ board=boardsim
 board_targets=boardsim
 replies=1 # the loader's answers to ':' the board gets: the monitor's
 if [ "$cpu" -eq 1 ]; then
+  if ! command -v sdcc >/dev/null || ! command -v s51 >/dev/null; then
+    printf '%s\n' "demo: --cpu needs sdcc and s51 (packages sdcc and sdcc-ucsim; scripts/install-deps.sh installs them)" >&2
+    exit 1
+  fi
   sample="$build/samples/echo2000.ihx"
   board=cpuboard
   board_targets="cpuboard firmware_monitor firmware_echo2000"

@@ -134,6 +134,15 @@ TEST(Cpuboard, TheMonitorReportsAndCountsBadRecordsAsBoardsimDoes)
     line.send(load);
     ASSERT_TRUE(line.waitFor(" errors\r\n:", 10000)) << line.received();
     EXPECT_EQ(line.received().substr(from), expected);
+
+    // Records at the command prompt are a new load, counted afresh.
+    const std::string again = record(0x2300, 0, "ABCD") + "\n" + record(0, 1, "") + "\n";
+    const std::string expectedAgain = model.receive(again);
+    ASSERT_EQ(expectedAgain, "loaded 4 bytes in 2 records, 0 errors\r\n:");
+    from = line.received().size();
+    line.send(again);
+    EXPECT_TRUE(line.waitFor(expectedAgain, 5000, from)) << line.received().substr(from);
+    EXPECT_EQ(line.received().substr(from), expectedAgain);
 }
 
 // What boardsim does not check: its memory is all the program's, the CPU's

@@ -37,6 +37,7 @@ options:
   --stdin-quit        end when standard input reaches its end
   --quiet             tell nothing on standard error
   --help              this text
+  --version           the name, package and version
 
 The simulator takes a whole processor core while it runs; it ends with the
 board. The board ends on SIGINT, SIGTERM, SIGHUP, when a TCP peer closes
@@ -53,6 +54,8 @@ OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFir
         bool flag = arg == "--no-flow-control" || arg == "--stdin-quit" || arg == "--quiet";
         if (arg == "--help" || arg == "-h")
             return OptionsOutcome::help;
+        if (arg == "--version")
+            return OptionsOutcome::version;
         if (flag && args.hasInlineValue()) {
             error = arg + " takes no value";
             return OptionsOutcome::error;

@@ -15,7 +15,7 @@ struct Options {
     bool quiet = false;
 };
 
-enum class OptionsOutcome { run, help, error };
+enum class OptionsOutcome { run, help, version, error };
 
 // `defaultFirmware`: the monitor the build made.
 OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFirmware, Options& options,

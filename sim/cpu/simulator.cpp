@@ -105,6 +105,9 @@ std::unique_ptr<Simulator> Simulator::start(const SimulatorSettings& settings, s
         dup2(out[1], 1);
         dup2(out[1], 2);
         dup2(configFd, 3);
+        // Nothing else the board was given (a harness's pipes, say) stays
+        // open in the simulator.
+        close_range(4, ~0U, 0);
         execvp(argv[0], const_cast<char* const*>(argv));
         int why = errno;
         ssize_t ignored = write(exec[1], &why, sizeof why);

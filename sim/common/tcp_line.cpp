@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
+#include <strings.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -74,7 +75,18 @@ bool TcpAddresses::resolve(const std::string& host, int port, std::string& error
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     std::string service = std::to_string(port);
-    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list_);
+    // The peers serve this machine only, so no name is ever looked up: a
+    // lookup would ask a server off the machine. "localhost" is the loopback
+    // by definition (a null node without AI_PASSIVE gives exactly that).
+    bool local = strcasecmp(host.c_str(), "localhost") == 0;
+    if (!local)
+        hints.ai_flags = AI_NUMERICHOST;
+    int rc = getaddrinfo(local ? nullptr : host.c_str(), service.c_str(), &hints, &list_);
+    if (rc == EAI_NONAME && !local) {
+        list_ = nullptr;
+        error = host + " is not a loopback address; give 127.0.0.1, ::1 or localhost (no name is looked up)";
+        return false;
+    }
     if (rc != 0) {
         list_ = nullptr;
         error = "cannot resolve " + host + ": " + gai_strerror(rc);

@@ -13,7 +13,8 @@ public:
     TcpAddresses(const TcpAddresses&) = delete;
     TcpAddresses& operator=(const TcpAddresses&) = delete;
 
-    // False with "cannot resolve HOST: why" in `error`.
+    // HOST is a numeric address or "localhost"; a name is refused, never
+    // looked up. False with the reason in `error`.
     bool resolve(const std::string& host, int port, std::string& error);
     bool allLoopback() const;
     const addrinfo* list() const { return list_; }

@@ -401,6 +401,8 @@ TEST(Boardsim, RefusesWhatItCannotServe)
     };
     const Case cases[] = {
         {{"--tcp", "192.0.2.1:5000"}, 1, "not a loopback address"},
+        {{"--tcp", "board.invalid:5000"}, 1, "no name is looked up"},
+        {{"--tcp", "LOCALHOST:1", "--connect-timeout", "0"}, 1, "cannot connect"},
         {{"--tcp", "127.0.0.1:1", "--connect-timeout", "0"}, 1, "cannot connect"},
         {{"--tcp", "127.0.0.1"}, 2, "HOST:PORT"},
         {{"--send-after-load", "3a3"}, 2, "hex"},

@@ -209,6 +209,7 @@ TEST(Lcdsim, RefusesAStateFileItCannotWriteAndAServerOffThisMachine)
         {{"--no-draw", "--state", dir.file("no-such-dir/state")}, "cannot write "},
         {{"--no-draw", "--log", dir.file("no-such-dir/log")}, "cannot open "},
         {{"--no-draw", "--tcp", "192.0.2.1:5000"}, "not a loopback address"},
+        {{"--no-draw", "--tcp", "display.invalid:5000"}, "no name is looked up"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);

@@ -22,7 +22,7 @@ public:
         if (socket_.isOpen())
             return;
         socket_.connect();
-        socket_.sendAll(codec_.opening());
+        socket_.sendData(codec_.opening());
     }
 
     bool setUp(const LineParams& wanted, LineParams& kept) override
@@ -31,7 +31,7 @@ public:
             return warn("the server did not take up the COM port option; the line keeps its settings");
         if (!codec_.comPortAgreed())
             return warn("the server refuses to set the line (no COM port option); it keeps its settings");
-        socket_.sendAll(codec_.setLine(wanted));
+        socket_.sendData(codec_.setLine(wanted));
         if (!awaitServer([&] { return codec_.lineAnswered(); }))
             return warn("the server did not confirm the line settings");
         kept = codec_.taken();
@@ -53,7 +53,7 @@ public:
     {
         std::string wire;
         TelnetCodec::escape(byte, wire);
-        socket_.sendAll(wire);
+        socket_.sendData(wire);
     }
 
 private:
@@ -79,7 +79,7 @@ private:
         std::string reply;
         hold(buffer, n, reply); // first: the answer may find the server gone
         if (!reply.empty())
-            socket_.sendAll(reply);
+            socket_.sendAnswers(reply);
     }
 
     template <typename Done> bool awaitServer(Done done)

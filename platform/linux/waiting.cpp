@@ -102,8 +102,12 @@ void waitForEvent(long long deadlineNs, bool keys)
     // known to wait yet.
     comForEachOpen([&](ComDevice& com) {
         devices[n] = &com;
-        short events = (lineWantsInput(com) ? POLLIN : 0) | com.transport->hangUpEvents();
+        short events = (lineWantsInput(com) ? POLLIN : 0) | com.transport->hangUpEvents()
+            | com.transport->outputEvents();
         fds[n++] = {com.transport->pollFd(), events, 0};
+        long long stuck = com.transport->outputDeadlineNs();
+        if (stuck >= 0 && (deadlineNs < 0 || stuck < deadlineNs))
+            deadlineNs = stuck;
     });
 
     long long decision = keys ? keyboardDecisionNs() : -1;
@@ -141,6 +145,8 @@ void waitForEvent(long long deadlineNs, bool keys)
         if (!devices[i])
             continue;
         comCheckPoll(*devices[i], fds[i].revents);
+        if (fds[i].events & POLLOUT)
+            devices[i]->transport->outputRoom();
         if (fds[i].events & POLLIN)
             lineInputSeen(*devices[i], fds[i].revents & POLLIN);
     }

@@ -61,6 +61,10 @@ private:
     {
         std::string data;
         codec_.receive(bytes, count, data, reply);
+        if (codec_.binaryRefused() && !binaryTold_) {
+            binaryTold_ = true;
+            warn("the server refused binary mode; a NUL that follows a carriage return is dropped");
+        }
         return data;
     }
 
@@ -101,6 +105,7 @@ private:
     }
 
     TelnetCodec codec_;
+    bool binaryTold_ = false;
 };
 
 } // namespace

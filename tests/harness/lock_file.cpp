@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/harness/read_text.h"
@@ -40,6 +41,10 @@ void removeLockFilesOf(pid_t pid)
         return;
     while (dirent* entry = readdir(dir)) {
         std::string path = std::string("/var/lock/") + entry->d_name;
+        struct stat st;
+        // A test may plant a FIFO there, which a read would wait on.
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
         if (std::string(entry->d_name).rfind("LCK..", 0) == 0 && atol(readText(path).c_str()) == pid)
             unlink(path.c_str());
     }

@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
+#include <string.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/lock_file.h"
 #include "tests/harness/proc_info.h"
 #include "tests/harness/read_text.h"
 
@@ -119,6 +121,30 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
                     EXPECT_TRUE(s.console.waitFor(reportOfOnePort));
             }
         }
+    }
+}
+
+// Every signal whose default would end the process ends it as SIGTERM
+// does, from outside: by that signal, the terminal restored, the lock file
+// gone. A SIGALRM from outside is not the program's own timer.
+TEST(WaysOut, EverySignalThatWouldEndItEndsItCleanly)
+{
+    std::vector<int> signals = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+        SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS,
+        SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    for (int sig : signals) {
+        SCOPED_TRACE(std::string("signal ") + std::to_string(sig) + " (" + strsignal(sig) + ")");
+        Session s;
+        s.start("linkprobe");
+        targets[0].reachWait(s);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(lockOwner(s.line.path()), s.run->pid());
+        s.run->signal(sig);
+        EXPECT_EQ(s.run->wait(), 128 + sig) << s.run->errors();
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        EXPECT_EQ(access(lockFileOf(s.line.path()).c_str(), F_OK), -1) << "the lock file was left";
+        EXPECT_EQ(s.run->errors(), "");
     }
 }
 

@@ -56,6 +56,8 @@ unsigned long activity = 0;
 // The same, but not for tests of a port that is absent.
 unsigned long presentActivity = 0;
 
+bool wroteLast = false; // since then only status reads
+
 PortState& stateOf(const ComDevice& com)
 {
     return states[com.number - 1];
@@ -131,6 +133,7 @@ unsigned char readData(ComDevice& com)
 {
     unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
     bool moved = com.transport->readByte(byte);
+    wroteLast = false;
     stateOf(com).input = Input::unknown;
     if (moved)
         lineStatusProgress();
@@ -146,6 +149,10 @@ void writeData(ComDevice& com, unsigned char byte)
     com.lineBusyUntilNs = start + characterTimeNs(com.line);
     stateOf(com).drained = false;
     lineStatusProgress();
+    wroteLast = true;
+    // The byte that completes a step is out: an ending held for it is due.
+    endingHoldEnd();
+    handlePendingSignal();
 }
 
 } // namespace
@@ -156,6 +163,11 @@ void lineStatusProgress()
     presentActivity++;
     for (PortState& st : states)
         st.lastStatus = -1;
+}
+
+bool lineWroteLast()
+{
+    return wroteLast;
 }
 
 unsigned long portActivity()

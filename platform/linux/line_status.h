@@ -16,3 +16,6 @@ bool lineWantsInput(const ComDevice& com);
 
 // A wait that watched `com` for input saw it readable, or quiet until now.
 void lineInputSeen(ComDevice& com, bool readable);
+
+// Whether the program's last use of a port was to write a byte to it.
+bool lineWroteLast();

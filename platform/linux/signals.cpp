@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/linux/clock.h"
 #include "platform/linux/console_terminal.h"
 #include "platform/linux/uucp_lock.h"
 
@@ -15,6 +16,7 @@ volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t stopAsked = 0; // Ctrl-Z
 volatile sig_atomic_t continued = 0; // fg, bg, SIGCONT
 volatile sig_atomic_t boundArmed = 0;
+long long holdUntilNs = 0; // see endingHoldUntil
 int wakePipe[2] = {-1, -1};
 
 // Every signal whose default is to end the process (the real-time ones
@@ -178,7 +180,7 @@ void handlePendingSignal()
         continued = 0;
         consoleRetake();
     }
-    if (!pendingSignal)
+    if (!pendingSignal || endingHeldUntilNs() >= 0)
         return;
     // No later signal may cut the flush's write short (it would fail with
     // EINTR and drop the rest); only the bound can end it.
@@ -192,4 +194,19 @@ void handlePendingSignal()
     signal(SIGPIPE, SIG_IGN);
     fflush(stdout);
     dieNow();
+}
+
+void endingHoldUntil(long long untilNs)
+{
+    holdUntilNs = untilNs;
+}
+
+void endingHoldEnd()
+{
+    holdUntilNs = 0;
+}
+
+long long endingHeldUntilNs()
+{
+    return pendingSignal && nowNs() < holdUntilNs ? holdUntilNs : -1;
 }

@@ -14,3 +14,12 @@ int signalWakeFd();
 // If a signal came: restore the console, flush output, and die by that
 // signal; or stop, or take the console again after a stop.
 void handlePendingSignal();
+
+// A step the far end must see whole is under way until `untilNs` (a byte
+// has gone out and the program pauses before the byte that completes it):
+// an ending signal that comes meanwhile is acted on once the step is over,
+// at `untilNs` or at endingHoldEnd(), whichever is first.
+void endingHoldUntil(long long untilNs);
+void endingHoldEnd();
+// While an ending signal waits for such a step: when it ends; else -1.
+long long endingHeldUntilNs();

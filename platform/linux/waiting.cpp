@@ -110,6 +110,10 @@ void waitForEvent(long long deadlineNs, bool keys)
             deadlineNs = stuck;
     });
 
+    handlePendingSignal(); // one held back may be due
+    long long held = endingHeldUntilNs();
+    if (held >= 0 && (deadlineNs < 0 || held < deadlineNs))
+        deadlineNs = held;
     long long decision = keys ? keyboardDecisionNs() : -1;
     if (decision >= 0 && (deadlineNs < 0 || decision < deadlineNs))
         deadlineNs = decision;
@@ -150,10 +154,9 @@ void waitForEvent(long long deadlineNs, bool keys)
         if (fds[i].events & POLLIN)
             lineInputSeen(*devices[i], fds[i].revents & POLLIN);
     }
-    if (fds[0].revents) {
+    if (fds[0].revents)
         drainWakePipe();
-        handlePendingSignal();
-    }
+    handlePendingSignal();
     if (keyboardSlot >= 0 && fds[keyboardSlot].revents)
         keyboardRead();
 }

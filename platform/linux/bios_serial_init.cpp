@@ -4,6 +4,7 @@
 
 #include "platform/linux/com_devices.h"
 #include "platform/linux/line_params.h"
+#include "platform/linux/shown_text.h"
 #include "platform/pc.h"
 
 namespace {
@@ -36,7 +37,7 @@ void biosComInit(int port, unsigned char param)
         char wanted[32], got[32];
         describe(line, wanted, sizeof wanted);
         describe(kept, got, sizeof got);
-        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number, com->path,
+        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number, shownText(com->path).c_str(),
                 got, wanted);
     }
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "platform/linux/tty_discovery.h"
+#include "platform/linux/shown_text.h"
 
 namespace {
 
@@ -80,9 +81,10 @@ ComDevice* comByAddress(unsigned short address, int* reg)
 void comFailed(const ComDevice& com, const char* what, int err)
 {
     if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, com.path, what, strerror(err));
+        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, shownText(com.path).c_str(), shownText(what).c_str(),
+            strerror(err));
     else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, com.path, what);
+        fprintf(stderr, "COM%d (%s): %s\n", com.number, shownText(com.path).c_str(), shownText(what).c_str());
     exit(1);
 }
 
@@ -95,7 +97,7 @@ void comTellRefusals()
     ComDevice* table = comTable();
     for (int i = 0; i < 4; i++)
         if (!table[i].refusal.empty())
-            fprintf(stderr, "%s\n", table[i].refusal.c_str());
+            fprintf(stderr, "%s\n", shownText(table[i].refusal.c_str()).c_str());
 }
 
 void comCheckPoll(const ComDevice& com, short revents)

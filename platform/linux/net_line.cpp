@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "platform/linux/com_devices.h"
+#include "platform/linux/shown_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void NetLine::hold(const unsigned char* bytes, size_t count, std::string& reply)
         data.resize(room);
         if (!overrun_)
             fprintf(stderr, "COM%d (%s): warning: overrun: more than %zu bytes came before the program read them; "
-                "the rest were dropped\n", com_.number, com_.path, holdBound);
+                "the rest were dropped\n", com_.number, shownText(com_.path).c_str(), holdBound);
         overrun_ = true;
     }
     held_ += data;

@@ -6,6 +6,7 @@
 #include "platform/linux/com_devices.h"
 #include "platform/linux/net_line.h"
 #include "platform/linux/telnet_codec.h"
+#include "platform/linux/shown_text.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ private:
 
     bool warn(const char* what)
     {
-        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, com_.path, what);
+        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, shownText(com_.path).c_str(), what);
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include "platform/linux/signals.h"
 #include "platform/linux/tty_lock.h"
 #include "platform/linux/uucp_lock.h"
+#include "platform/linux/shown_text.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ private:
         fprintf(stderr,
             "COM%d (%s): warning: the device never reports its output as sent (%s); "
             "timing the line by its speed alone\n",
-            com_.number, com_.path, report);
+            com_.number, shownText(com_.path).c_str(), report);
         return false;
     }
 

@@ -16,6 +16,7 @@
 
 #include "platform/linux/com_devices.h"
 #include "platform/linux/lock_owner.h"
+#include "platform/linux/shown_text.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ void uucpLock(const ComDevice& com)
             return;
         }
         if (err != EEXIST) {
-            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, com.path, path,
+            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.path).c_str(),
+                shownText(path).c_str(),
                 strerror(err));
             return;
         }

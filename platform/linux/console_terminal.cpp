@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/linux/drawn_output.h"
 #include "platform/linux/redirected_output.h"
+#include "platform/linux/screen_line.h"
 #include "platform/linux/signals.h"
 
 namespace {
@@ -41,7 +43,15 @@ void openDirectOutput()
 
 void restoreAtExit()
 {
+    screenLineEnd(consoleScreenFd());
     consoleRestore();
+}
+
+// The same terminal as the one the program draws on.
+bool sameTerminal(int fd, int other)
+{
+    struct stat a, b;
+    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
 // Runs before main: the programs themselves know nothing of terminals.
@@ -65,6 +75,12 @@ __attribute__((constructor)) void startConsole()
     installSignalHandlers();
     takeKeyboard();
     openDirectOutput();
+    // Messages go on the terminal the program draws on: each on its own line.
+    if (sameTerminal(STDERR_FILENO, consoleScreenFd()))
+        if (FILE* messages = openMessageStream(STDERR_FILENO)) {
+            stderr = messages;
+            setvbuf(stderr, 0, _IONBF, 0);
+        }
     atexit(restoreAtExit);
 }
 
@@ -89,6 +105,11 @@ void consoleRetake()
 int consoleOutFd()
 {
     return outFd;
+}
+
+int consoleScreenFd()
+{
+    return outFd >= 0 ? outFd : stdoutTerminal ? STDOUT_FILENO : -1;
 }
 
 bool stdoutIsTerminal()

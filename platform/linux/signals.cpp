@@ -8,6 +8,7 @@
 
 #include "platform/linux/clock.h"
 #include "platform/linux/console_terminal.h"
+#include "platform/linux/screen_line.h"
 #include "platform/linux/uucp_lock.h"
 
 namespace {
@@ -59,6 +60,7 @@ void endingSet(sigset_t* set)
 void dieNow()
 {
     int sig = pendingSignal;
+    screenLineEnd(consoleScreenFd());
     consoleRestore();
     uucpLocksRemove();
     signal(sig, SIG_DFL);
@@ -100,6 +102,7 @@ void onSignal(int sig, siginfo_t* info, void*)
     if (sig == SIGALRM && info->si_code == SI_KERNEL && boundArmed) {
         dieNow();
     } else if ((isFault(sig) && info->si_code > 0) || (sig == SIGABRT && info->si_pid == getpid())) {
+        screenLineEnd(consoleScreenFd());
         consoleRestore();
         uucpLocksRemove();
         sigaction(sig, &previous[sig], 0);

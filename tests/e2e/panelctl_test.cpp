@@ -87,7 +87,8 @@ TEST(Panelctl, ShowsTheMenuAfterThePortReportSetsTheLineAndExitsOnXSendingNothin
     panel.exitWithZero();
     panel.line.settle(50);
     EXPECT_TRUE(panel.line.received().empty());
-    EXPECT_EQ(panel.console.output(), portReport + menu + "x");
+    // The program ends with the cursor at the start of a line, for the shell.
+    EXPECT_EQ(panel.console.output(), portReport + menu + "x\n");
 
     termios after = panel.console.settings();
     EXPECT_EQ(after.c_lflag, panel.terminalBefore.c_lflag);

@@ -1,0 +1,121 @@
+#include "platform/linux/console/console_terminal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/linux/console/drawn_output.h"
+#include "platform/linux/console/redirected_output.h"
+#include "platform/linux/console/screen_line.h"
+#include "platform/linux/events/signals.h"
+
+namespace {
+
+termios savedKeyboard;
+termios rawKeyboard;
+volatile bool keyboardChanged = false;
+int outFd = -1;
+bool stdoutTerminal = false;
+
+// Key by key without line editing or echo; Ctrl-C still interrupts. OPOST is
+// left alone: the programs print "\n" and expect the terminal to add the CR.
+void takeKeyboard()
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
+        return;
+    rawKeyboard = savedKeyboard;
+    rawKeyboard.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+    rawKeyboard.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    rawKeyboard.c_cc[VMIN] = 1;
+    rawKeyboard.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard) == 0)
+        keyboardChanged = true;
+}
+
+void openDirectOutput()
+{
+    const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
+    outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// At every way out the cursor is left at the start of a line, for the
+// shell's prompt. Safe in a signal handler.
+void restoreAtEnd()
+{
+    screenLineEnd(consoleScreenFd());
+    consoleRestore();
+}
+
+// The same terminal as the one the program draws on.
+bool sameTerminal(int fd, int other)
+{
+    struct stat a, b;
+    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+// Runs before main: the programs themselves know nothing of terminals.
+__attribute__((constructor)) void startConsole()
+{
+    signalsKeepConsole(restoreAtEnd, consoleRetake);
+    stdoutTerminal = isatty(STDOUT_FILENO);
+    // The buffer is given: without one the C library picks its own size
+    // (the file system's block, 4 kB and more), not a DOS program's 512.
+    static char stdoutBuffer[512];
+    if (stdoutTerminal) {
+        // The loader prints what the line sends with "%c": drawn as the PC
+        // would, no byte from the far end can command the user's terminal.
+        if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
+            stdout = drawn;
+        setvbuf(stdout, 0, _IONBF, 0);
+    } else {
+        if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
+            stdout = whole;
+        setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
+    }
+    installSignalHandlers();
+    takeKeyboard();
+    openDirectOutput();
+    // Messages go on the terminal the program draws on: each on its own line.
+    if (sameTerminal(STDERR_FILENO, consoleScreenFd()))
+        if (FILE* messages = openMessageStream(STDERR_FILENO)) {
+            stderr = messages;
+            setvbuf(stderr, 0, _IONBF, 0);
+        }
+    atexit(restoreAtEnd);
+}
+
+} // namespace
+
+void consoleRestore()
+{
+    if (keyboardChanged) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedKeyboard);
+        keyboardChanged = false;
+    }
+}
+
+void consoleRetake()
+{
+    if (!keyboardChanged)
+        takeKeyboard(); // given back before the stop: what the shell left is what to restore
+    else
+        tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard); // a shell may have reset it meanwhile
+}
+
+int consoleOutFd()
+{
+    return outFd;
+}
+
+int consoleScreenFd()
+{
+    return outFd >= 0 ? outFd : stdoutTerminal ? STDOUT_FILENO : -1;
+}
+
+bool stdoutIsTerminal()
+{
+    return stdoutTerminal;
+}

@@ -1,0 +1,129 @@
+// DOS text files on Linux: a drive letter stands for the directory named by
+// DRIVE_<letter> (the current directory when unset), and names are found
+// whatever their case, as DOS finds them.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/linux/files/dos_path.h"
+#include "platform/linux/system/missing_path.h"
+#include "platform/textfile.h"
+
+struct TextFile {
+    int fd;
+    unsigned char buffer[4096];
+    int length;
+    int position;
+    bool ended;
+    std::string dosPath;
+};
+
+namespace {
+
+const unsigned char dosEndOfFile = 0x1A;
+
+// Why a file of this kind cannot be read as a DOS file; 0 when it can.
+const char* notPlainReason(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return "a directory, not a file";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "not a plain file";
+    return 0;
+}
+
+// Why the file at `path` cannot be read as a DOS file; "" when it can,
+// and `fd` is then the file, opened.
+std::string openPlainFile(const std::string& path, int& fd)
+{
+    // Only a plain file is a DOS file, and anything else is refused before
+    // it is opened: opening a device acts on it (a serial port raises its
+    // modem lines, a terminal may become the program's controlling one).
+    // The check on the open file stands for one swapped in meanwhile; not
+    // blocking, so that a pipe put there cannot hold the open.
+    struct stat st;
+    fd = -1;
+    if (stat(path.c_str(), &st) == 0 && notPlainReason(st))
+        return notPlainReason(st);
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        int err = errno;
+        if (err == EACCES)
+            return "permission denied";
+        return missingPathReason(path.c_str(), err);
+    }
+    const char* reason = fstat(fd, &st) != 0 ? strerror(errno) : notPlainReason(st);
+    if (reason) {
+        close(fd);
+        fd = -1;
+        return reason;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return "";
+}
+
+} // namespace
+
+TextFile* textOpen(const char* dosPath)
+{
+    // The program says only that the file was not opened; this line says
+    // which file on this machine, and why.
+    DosPathLookup found = lookUpDosPath(dosPath);
+    if (!found.problem.empty()) {
+        fprintf(stderr, "%s: %s\n", dosPath, found.problem.c_str());
+        return 0;
+    }
+    int fd;
+    std::string reason = openPlainFile(found.hostPath, fd);
+    if (!reason.empty()) {
+        fprintf(stderr, "%s: %s: %s\n", dosPath, found.hostPath.c_str(), reason.c_str());
+        return 0;
+    }
+    TextFile* file = new TextFile();
+    file->fd = fd;
+    file->dosPath = dosPath;
+    return file;
+}
+
+int textGetc(TextFile* file)
+{
+    for (;;) {
+        if (file->ended)
+            return EOF;
+        if (file->position == file->length) {
+            ssize_t n = read(file->fd, file->buffer, sizeof file->buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), strerror(errno));
+            if (n <= 0) {
+                file->ended = true;
+                return EOF;
+            }
+            file->length = (int)n;
+            file->position = 0;
+        }
+        unsigned char c = file->buffer[file->position++];
+        if (c == '\r')
+            continue;
+        if (c == dosEndOfFile) {
+            file->ended = true;
+            return EOF;
+        }
+        return c;
+    }
+}
+
+void textClose(TextFile* file)
+{
+    close(file->fd);
+    delete file;
+}

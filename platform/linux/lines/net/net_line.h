@@ -1,0 +1,50 @@
+#pragma once
+#include <poll.h>
+#include <stddef.h>
+#include <string>
+
+#include "platform/linux/lines/line_transport.h"
+#include "platform/linux/lines/net/net_socket.h"
+
+// What the network transports share: the connection, and the data bytes
+// taken off it but not yet read (decoded along with the commands around
+// them, or left when the server closed). Each kind says how the bytes on
+// the wire hold its data bytes.
+class NetLine : public LineTransport {
+public:
+    explicit NetLine(ComDevice& com);
+
+    bool isOpen() const override { return socket_.isOpen(); }
+    int pollFd() const override { return socket_.fd(); }
+    // Timed by the line model alone: what the connection holds says nothing
+    // about the far line.
+    bool outputDrained() override { return true; }
+    bool reportsOutputQueue() const override { return true; }
+    bool holdsInput() const override { return next_ < held_.size(); }
+    short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
+    void farSideClosed() override;
+    void hungUp() override { socket_.hungUp(); }
+    short outputEvents() const override { return socket_.holdsOutput() ? POLLOUT : 0; }
+    void outputRoom() override { socket_.flush(); }
+    long long outputDeadlineNs() const override { return socket_.stuckDeadlineNs(); }
+
+protected:
+    // The data bytes among `bytes` off the wire; what must go back to the
+    // server is appended to `reply`.
+    virtual std::string decode(const unsigned char* bytes, size_t count, std::string& reply) = 0;
+
+    // Decodes `bytes` and holds their data bytes for reading, as many as a
+    // UART's buffer would: past that they are dropped, with one warning.
+    void hold(const unsigned char* bytes, size_t count, std::string& reply);
+    // Once the server has closed, the line is lost when nothing is held.
+    void endIfClosedAndEmpty();
+    // Hands on the next held byte; false when none is.
+    bool takeHeld(unsigned char& byte);
+
+    NetSocket socket_;
+    ComDevice& com_;
+    bool closed_ = false; // the server has closed; only what is held is left
+    std::string held_;    // data bytes, read up to next_
+    size_t next_ = 0;
+    bool overrun_ = false; // told
+};

@@ -1,0 +1,146 @@
+#include "platform/linux/lines/tty/tty_discovery.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/linux/system/missing_path.h"
+
+namespace {
+
+// Reads a short text file of the kernel's (sysfs) into `out`; false if absent.
+bool readSysfs(const char* path, char* out, size_t size)
+{
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return false;
+    size_t n = fread(out, 1, size - 1, f);
+    fclose(f);
+    out[n] = 0;
+    return true;
+}
+
+// The kernel's name of a tty device ("ttyS0"), following links such as
+// /dev/serial/by-id/...; "" when it has none.
+void kernelName(const char* path, char* name, size_t size)
+{
+    char real[PATH_MAX];
+    name[0] = 0;
+    if (!realpath(path, real))
+        return;
+    const char* base = strrchr(real, '/');
+    base = base ? base + 1 : real;
+    if (strlen(base) < size)
+        strcpy(name, base);
+}
+
+// A ttyS node is a real UART only when the kernel found one behind it.
+bool isRealUart(const char* name)
+{
+    char path[128], text[32];
+    snprintf(path, sizeof path, "/sys/class/tty/%s/type", name);
+    return readSysfs(path, text, sizeof text) && atoi(text) != 0;
+}
+
+bool isSystemConsole(const char* name)
+{
+    char active[256];
+    if (!readSysfs("/sys/class/tty/console/active", active, sizeof active))
+        return false;
+    for (char* word = strtok(active, " \n"); word; word = strtok(0, " \n"))
+        if (strcmp(word, name) == 0)
+            return true;
+    return false;
+}
+
+bool isCharacterDevice(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// What is wrong with the device a COMn value names; "" when it is a
+// character device this user may read and write.
+std::string settingProblem(const char* setting)
+{
+    struct stat st;
+    if (stat(setting, &st) != 0) {
+        int err = errno;
+        if (err == EACCES)
+            return "permission denied on the way to it";
+        return missingPathReason(setting, err);
+    }
+    if (S_ISREG(st.st_mode))
+        return "a regular file, not a character device";
+    if (S_ISDIR(st.st_mode))
+        return "a directory, not a character device";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO, not a character device";
+    if (!S_ISCHR(st.st_mode))
+        return "not a character device";
+    if (faccessat(AT_FDCWD, setting, R_OK | W_OK, AT_EACCESS) != 0) {
+        if (errno != EACCES)
+            return strerror(errno);
+        // Serial devices are the business of a group (dialout on Debian):
+        // say which, as that is what the user must join; unless joining it
+        // would not help, or would hand the user the superuser's group.
+        group* owner = getgrgid(st.st_gid);
+        std::string name = owner ? owner->gr_name : std::to_string(st.st_gid);
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        std::string device = std::string("the device (group ") + name + ", mode " + mode + ")";
+        if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+            return "permission denied; " + device + " is not open to reading and writing by its group either";
+        if (st.st_gid == 0)
+            return "permission denied; " + device + " is open only to its owner and the superuser's group";
+        return "permission denied; the device belongs to the group " + name +
+               ": the user must be in it (sudo adduser $USER " + name + ", then log in again)";
+    }
+    return "";
+}
+
+} // namespace
+
+// With nothing set, port n is the ttyS device of that number, provided a
+// UART really sits behind it and the kernel does not print its own messages
+// there: a program on the console's line would talk over them.
+bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem)
+{
+    path[0] = 0;
+    problem.clear();
+    if (setting) {
+        if (!*setting)
+            return false; // no such port, as asked
+        problem = settingProblem(setting);
+        if (problem.empty())
+            snprintf(path, size, "%s", setting);
+    } else {
+        char name[16], device[32];
+        snprintf(name, sizeof name, "ttyS%d", index);
+        snprintf(device, sizeof device, "/dev/%s", name);
+        if (isCharacterDevice(device) && isRealUart(name) && !isSystemConsole(name))
+            snprintf(path, size, "%s", device);
+    }
+    return path[0] != 0;
+}
+
+unsigned short ttyKernelBase(const char* path)
+{
+    char name[64], sysPath[128], text[32];
+    kernelName(path, name, sizeof name);
+    if (strncmp(name, "ttyS", 4) == 0) {
+        snprintf(sysPath, sizeof sysPath, "/sys/class/tty/%s/port", name);
+        if (readSysfs(sysPath, text, sizeof text)) {
+            unsigned long port = strtoul(text, 0, 0);
+            if (port != 0 && port < 0xFFF8)
+                return (unsigned short)port;
+        }
+    }
+    return 0;
+}

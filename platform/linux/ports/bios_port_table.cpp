@@ -1,0 +1,8 @@
+#include "platform/linux/ports/com_table.h"
+#include "platform/pc.h"
+
+unsigned short biosComBase(int index)
+{
+    ComDevice* com = comByPort(index);
+    return com ? com->base : 0;
+}

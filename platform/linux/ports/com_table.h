@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/linux/lines/com_device.h"
+
+// COM1..COM4 as the programs find them: what each COMn setting names, made
+// into a line of its kind when the port is first looked at.
+
+// The device for a BIOS port number (0..3), or 0.
+ComDevice* comByPort(int port);
+
+// The device whose register block holds `address`, with the register's
+// offset from the base; 0 when no port has that address.
+ComDevice* comByAddress(unsigned short address, int* reg);
+
+// Says once, on standard error, for every port whose COMn setting names
+// nothing usable, which setting, its value and why.
+void comTellRefusals();
+
+ComDevice* comTable(); // all four
+
+// Calls `visit` for every port whose line is open.
+template <typename F> void comForEachOpen(F visit)
+{
+    ComDevice* table = comTable();
+    for (int i = 0; i < 4; i++)
+        if (table[i].transport && table[i].transport->isOpen())
+            visit(table[i]);
+}

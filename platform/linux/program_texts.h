@@ -1,9 +1,0 @@
-#pragma once
-#include <stdio.h>
-
-// What a Linux build says of itself for --help and --version. Built once per
-// program (program_texts.cpp with PROGRAM_NAME set), as the texts differ.
-const char* programName();
-const char* packageName();
-const char* packageVersion();
-void printProgramHelp(FILE* out);

@@ -72,6 +72,15 @@ TEST(PortSettings, ControlCharactersInAValueAreShownEscaped)
     console.type("c");
     EXPECT_EQ(run.wait(), 1);
     EXPECT_EQ(run.errors(), "COM1 (tcp://127.0.0.1:\\x1B]0;title\\x07): cannot connect: the address must have the form host:port\n");
+
+    // The drive's setting, named when the file cannot be opened, likewise.
+    Console loaderConsole;
+    Process loader("hexsend-9600", loaderConsole, {{"DRIVE_D", "/nowhere\x1b[31m"}});
+    ASSERT_TRUE(loaderConsole.waitFor(noPorts + "\n\n"));
+    loaderConsole.type("k");
+    EXPECT_EQ(loader.wait(), 0);
+    EXPECT_NE(loader.errors().find("d:\\file.hex: DRIVE_D=/nowhere\\x1B[31m: no such directory\n"), std::string::npos)
+        << loader.errors();
 }
 
 // A device the user may not open: the message names the group to join, but

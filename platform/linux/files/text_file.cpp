@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/common/shown_text.h"
 #include "platform/linux/files/dos_path.h"
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"
@@ -78,13 +79,13 @@ TextFile* textOpen(const char* dosPath)
     // which file on this machine, and why.
     DosPathLookup found = lookUpDosPath(dosPath);
     if (!found.problem.empty()) {
-        fprintf(stderr, "%s: %s\n", dosPath, found.problem.c_str());
+        fprintf(stderr, "%s: %s\n", dosPath, shownText(found.problem.c_str()).c_str());
         return 0;
     }
     int fd;
     std::string reason = openPlainFile(found.hostPath, fd);
     if (!reason.empty()) {
-        fprintf(stderr, "%s: %s: %s\n", dosPath, found.hostPath.c_str(), reason.c_str());
+        fprintf(stderr, "%s: %s: %s\n", dosPath, shownText(found.hostPath.c_str()).c_str(), reason.c_str());
         return 0;
     }
     TextFile* file = new TextFile();

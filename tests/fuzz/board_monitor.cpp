@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     for (size_t i = 0; i < size; i++) {
         std::string reply = monitor.receive(bytes[i]);
         out += reply.size();
-        // One byte ends at most a line: the longest answer is a load's summary
-        // or the banner, far below this.
-        if (reply.size() > 4096)
+        // One byte ends at most a line (of at most 1024 bytes kept): the
+        // longest answer echoes an unknown command twice, each byte as \xNN.
+        if (reply.size() > 2 * 4 * 1024 + 256)
             abort();
         if (i % 64 == 0)
             monitor.takeNotes();
     }
     if (monitor.memory().loadedCount() > 0x10000)
         abort();
-    if (out > 4096 + size * 512)
+    if (out > size * 64 + 4 * 4096) // a banner for each CR, an echo for each line
         abort();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -86,6 +87,15 @@ private:
     std::thread thread_;
 };
 
+// The environment for a program under test: the line, and a sanitizer's
+// quarantine kept small (AddressSanitizer holds freed memory back, 256 MB
+// by default, which would hide what the program itself holds).
+std::map<std::string, std::string> envFor(const std::string& address)
+{
+    const char* asan = getenv("ASAN_OPTIONS");
+    return {{"COM1", address}, {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=1"}};
+}
+
 // The most the process has held in memory so far (VmHWM), in kB.
 long peakRssKb(pid_t pid)
 {
@@ -113,7 +123,9 @@ TEST(HostileServer, AFloodDuringSetUpIsHeldBounded)
         TempDir drive;
         Console console;
         const std::string address = server.address("rfc2217");
-        Process run(program, console, {{"COM1", address}, {"DRIVE_D", drive.path()}});
+        auto env = envFor(address);
+        env["DRIVE_D"] = drive.path();
+        Process run(program, console, env);
         if (std::string(program) == "linkprobe")
             console.type("c");
         const std::string noOption =
@@ -142,7 +154,7 @@ TEST(HostileServer, KeysStillWorkWhileTheServerReadsNothing)
     FloodingServer server(bytes({IAC, DO, ECHO_OPTION}));
     Console console;
     const std::string address = server.address("rfc2217");
-    Process run("linkprobe", console, {{"COM1", address}});
+    Process run("linkprobe", console, envFor(address));
     console.type("c");
     ASSERT_TRUE(console.waitFor("'y' for prompt\n", 6000)) << run.errors();
     EXPECT_LT(peakRssKb(run.pid()), 32 * 1024);

@@ -259,7 +259,7 @@ int main(int argc, char** argv)
 {
     Options o = parse(argc, argv);
     harness::TempDir drive;
-    drive.write("file.hex", "hi\n");
+    drive.write("file.hex", ":hi\n");
 
     printf("bench_waits: each program waiting for what does not come, %d s each, %ld cores\n", o.seconds,
         sysconf(_SC_NPROCESSORS_ONLN));

@@ -1,12 +1,15 @@
 // The loader: once the board prompts, the hex file goes out one byte at a
 // time; afterwards the program is a tiny terminal for the board, and any key
-// ends it.
+// ends it. The exit status says whether the file went out: 0 when the prompt
+// came and every byte was written, 1 otherwise, so that a script can tell a
+// load from none.
 //
 // HEXSEND_LINE_PARAM, the line parameter byte, is set by the build: one
 // program per line speed.
 #include <stdio.h>
 
 #include "console/console.h"
+#include "platform/loader_waits.h"
 #include "platform/textfile.h"
 #include "serial/serial.h"
 #include "serial/write_failure.h"
@@ -17,10 +20,14 @@ static const unsigned char reply[] = {'/', '2', '0', '0', '0', 0x0D};
 
 // A silent line must not hide a key: both waiting steps give up the wait for
 // a byte when a key is pressed, and the caller's key test then ends them.
-static void awaitByteOrKey()
+// 0 when the wait ran out instead (where the platform bounds it).
+static int awaitByteOrKey()
 {
     while (!readReady(0) && !kbhit()) {
+        if (waitRanOut())
+            return 0;
     }
+    return 1;
 }
 
 int main()
@@ -32,17 +39,23 @@ int main()
     unsigned char write = 0xFF;
     int c;
     unsigned char d;
+    int loaded = 0; // the prompt came and every byte of the file went out
+    int quiet = 0;  // the terminal step ended by the board's silence, not a key
 
     init();
     initBaud(0, HEXSEND_LINE_PARAM);
+    loaderStarts(hexfile);
     printf("\n\n");
 
     prompt = 0;
+    promptWaitBegins();
     while (!kbhit() && prompt == 0) {
-        awaitByteOrKey();
+        if (!awaitByteOrKey())
+            break;
         read = serRead(0);
         if (read == 0xFF)
             continue;
+        boardByteCame();
         printf("%c", read);
         if (read == boardPrompt)
             prompt = 1;
@@ -51,6 +64,7 @@ int main()
     printf("\n");
     hex = textOpen(hexfile);
     if (hex && prompt == 1) {
+        loaded = 1;
         for (;;) {
             delay(10);
             c = textGetc(hex);
@@ -66,21 +80,30 @@ int main()
             write = serWrite(d, 0);
             if (write == 0xFF) {
                 reportWriteFailure(0);
+                loaded = 0;
                 break;
             }
         }
     } else {
         fprintf(stderr, "Fehler: HexFile nicht geoeffnet, kein Prompt.\n");
     }
-    if (hex)
+    if (hex) {
+        if (textFailed(hex))
+            loaded = 0; // the rest of the file never went out
         textClose(hex);
+    }
     delay(100);
 
+    terminalStepBegins();
     while (!kbhit()) {
-        awaitByteOrKey();
+        if (!awaitByteOrKey()) {
+            quiet = 1;
+            break;
+        }
         read = serRead(0);
         if (read == 0xFF)
             continue;
+        boardByteCame();
         printf("%c", read);
         if (read == boardAsks) {
             for (unsigned char b : reply) {
@@ -90,6 +113,7 @@ int main()
             }
         }
     }
-    getch();
-    return 0;
+    if (!quiet)
+        getch();
+    return loaded ? 0 : 1;
 }

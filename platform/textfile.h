@@ -10,4 +10,8 @@ TextFile* textOpen(const char* dosPath);
 // The next character (0..255), or EOF once the file has ended.
 int textGetc(TextFile* file);
 
+// Non-zero when a read failed: the file ended early, and the rest of it
+// was never read.
+int textFailed(TextFile* file);
+
 void textClose(TextFile* file);

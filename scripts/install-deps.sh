@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, on a Debian machine, when missing.
+#
+#   scripts/install-deps.sh           the build's packages and the tests' (as CI runs it)
+#   scripts/install-deps.sh --build   the build's only: the programs, the DOS builds, the
+#                                     manual pages and the .deb (cmake -DBUILD_TESTING=OFF)
 set -euo pipefail
 
-packages=(
+build_packages=(
   cmake g++ make             # the build
+  dpkg-dev                   # the .deb's dependencies (dpkg-shlibdeps)
+)
+
+# The tests', benchmarks' and demos'.
+packages=(
   libgtest-dev libgmock-dev  # tests
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer; the lock file tests
   strace                     # the benchmarks count system calls with it where the kernel tracer cannot
-  dpkg-dev                   # the .deb's dependencies (dpkg-shlibdeps)
   man-db groff-base          # the manual pages, rendered and checked
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
@@ -16,6 +24,12 @@ packages=(
   clang libclang-rt-dev      # the fuzz harnesses: clang's libFuzzer, ASan and UBSan
   python3                    # scripts/include-graph.sh: the backends' include graph, checked for circles
 )
+
+case "${1:-}" in
+  --build) packages=("${build_packages[@]}") ;;
+  "") packages=("${build_packages[@]}" "${packages[@]}") ;;
+  *) echo "usage: $0 [--build]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

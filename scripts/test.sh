@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: once as built for users (warnings
-# are errors), once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# are errors), once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and last the parsers under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

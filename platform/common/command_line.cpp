@@ -1,24 +1,26 @@
 #include "platform/common/command_line.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "platform/common/program_texts.h"
 
-int answerCommandLine(int argc, char** argv)
+int answerCommandLine(int argc, char** argv, CommandLineAnswer& answer)
 {
-    if (argc < 2)
-        return -1;
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    answer = readCommandLine(argc, argv, programIsLoader());
+    switch (answer.action) {
+    case CommandAction::help:
         printProgramHelp(stdout);
         return fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    case CommandAction::version:
         printf("%s (%s) %s\n", programName(), packageName(), packageVersion());
         return fflush(stdout) == 0 ? 0 : 1;
+    case CommandAction::refuse:
+        fprintf(stderr, "%s: %s\n", programName(), answer.refusal.c_str());
+        printUsage(stderr, programName(), programIsLoader());
+        return 2;
+    case CommandAction::list:
+    case CommandAction::run:
+        break;
     }
-    fprintf(stderr, "%s: takes no arguments (got \"%s\"); its settings come from the environment\n"
-                    "usage: %s [--help | --version]\n",
-        programName(), argv[1], programName());
-    return 2;
+    return -1;
 }

@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include "platform/common/command_line_answer.h"
+#include "platform/common/loader_defaults.h"
+
 namespace {
 
 const char* const settings =
@@ -28,10 +31,20 @@ const char* const access =
     "usually belong to the group dialout. One program per line: a line\n"
     "another program holds (flock or a lock file in /var/lock) is refused.\n";
 
-bool isLoader()
-{
-    return strncmp(PROGRAM_NAME, "hexsend-", 8) == 0;
-}
+// The arguments all programs take.
+const char* const portArguments =
+    "Arguments:\n"
+    "  -p PORT       the serial port, in any form COM1 takes (below); wins\n"
+    "                over COM1\n"
+    "  --list        the serial devices this machine has, and what COM1 ..\n"
+    "                COM4 stand for now\n";
+
+// The German texts the programs have from DOS, and what they say.
+const char* const portReportText =
+    "  Port #0: 3F8               port 0 and its I/O base (0: none)\n"
+    "  Anzahl der Ports: 1        number of ports\n"
+    "  Fehler: beim Schreiben auf SER0.\n"
+    "                             error: a write to port 0 failed\n";
 
 // panelctl and linkprobe end alike.
 const char* const menuExitStatus =
@@ -39,82 +52,109 @@ const char* const menuExitStatus =
     "  0    ended with x\n"
     "  1    the serial device could not be had or failed, or the\n"
     "       keyboard input ended\n"
-    "  2    an argument other than --help or --version\n"
+    "  2    an argument refused\n"
     "  255  a write to the line failed\n";
+
+void menuHelpTop(FILE* out, const char* what)
+{
+    printUsage(out, PROGRAM_NAME, false);
+    fputs("\n", out);
+    fputs(what, out);
+    fputs("\n", out);
+    fputs(portArguments, out);
+    fputs("\n", out);
+}
+
+void menuHelpEnd(FILE* out, const char* example)
+{
+    fputs(settings, out);
+    fputs("\nMessages (in German, as on DOS):\n", out);
+    fputs(portReportText, out);
+    fprintf(out,
+        "\n"
+        "Example:\n"
+        "  %s -p /dev/ttyUSB0\n"
+        "  %s\n"
+        "\n",
+        PROGRAM_NAME, example);
+    fputs(menuExitStatus, out);
+    fputs(access, out);
+    fprintf(out, "\nSee %s(1).\n", PROGRAM_NAME);
+}
 
 void loaderHelp(FILE* out)
 {
     const char* baud = PROGRAM_NAME + 8;
+    printUsage(out, PROGRAM_NAME, true);
     fprintf(out,
-        "usage: %s [--help | --version]\n"
         "\n"
         "Loads a hex file into a microcontroller board over the first serial\n"
         "port at %s baud, 8 data bits, no parity, 1 stop bit. It lists the\n"
-        "serial ports, waits for the board's prompt \"=\", sends d:\\file.hex\n"
-        "byte by byte, 10 ms apart, showing it, then stays on the line as a\n"
-        "small terminal that answers every \":\" from the board with \"/2000\"\n"
-        "and a carriage return. A key ends it. The builds hexsend-1200,\n"
-        "hexsend-2400, hexsend-4800 and hexsend-9600 differ only in the speed.\n"
+        "serial ports, waits for the board's prompt \"=\", sends the file\n"
+        "(FILE, else d:\\file.hex) byte by byte, 10 ms apart, showing it, then\n"
+        "stays on the line as a small terminal that answers every \":\" from\n"
+        "the board with \"/2000\" and a carriage return. A key ends it. The\n"
+        "builds hexsend-1200, hexsend-2400, hexsend-4800 and hexsend-9600\n"
+        "differ only in the speed.\n"
         "\n",
-        PROGRAM_NAME, baud);
+        baud);
+    fputs(portArguments, out);
+    fprintf(out,
+        "  FILE          the hex file to send; wins over d:\\file.hex\n"
+        "  --prompt-wait SECONDS\n"
+        "                give up the wait for the prompt after this long\n"
+        "  --quiet-end SECONDS\n"
+        "                end the terminal step once the board has been\n"
+        "                quiet this long\n"
+        "                On a terminal only a key ends either, unless given;\n"
+        "                with standard input at its end (a script) they end\n"
+        "                after %g s and %g s unless given.\n"
+        "\n",
+        defaultPromptWaitMs / 1000.0, defaultQuietEndMs / 1000.0);
     fputs(settings, out);
     fputs(drive, out);
+    fputs("\nMessages (in German, as on DOS):\n", out);
+    fputs(portReportText, out);
+    fputs("  Fehler: HexFile nicht geoeffnet, kein Prompt.\n"
+          "                             error: hex file not opened, or no prompt:\n"
+          "                             nothing was sent\n",
+        out);
     fprintf(out,
         "\n"
         "Example:\n"
+        "  %s -p /dev/ttyUSB0 ~/firmware/blink.hex\n"
         "  COM1=/dev/ttyUSB0 DRIVE_D=~/firmware %s\n"
         "\n"
         "Exit status:\n"
-        "  0  ended by a key, also after a missing file or prompt\n"
-        "  1  the serial device could not be had or failed, or the keyboard\n"
-        "     input ended\n"
-        "  2  an argument other than --help or --version\n",
-        PROGRAM_NAME);
+        "  0  the board prompted and every byte of the file went out\n"
+        "  1  nothing or not all was loaded: no port, no prompt (a key or the\n"
+        "     bound ended the wait), no file, a failed write; or the serial\n"
+        "     device could not be had or failed\n"
+        "  2  an argument refused\n",
+        PROGRAM_NAME, PROGRAM_NAME);
     fputs(access, out);
     fputs("\nSee hexsend(1).\n", out);
 }
 
 void consoleHelp(FILE* out)
 {
-    fputs("usage: panelctl [--help | --version]\n"
-          "\n"
-          "Controls a character display (an HD44780-type LCD behind a serial\n"
-          "interface) on the first serial port at 4800 baud, 8N1. From a menu:\n"
-          "an instruction (clear, on, off, cursor shape, shift and writing\n"
-          "direction) goes out as 0xFE, a 100 ms pause and its byte; e enters\n"
-          "text mode, where each key goes to the display as typed until Esc;\n"
-          "x ends it.\n"
-          "\n",
-        out);
-    fputs(settings, out);
-    fputs("\n"
-          "Example:\n"
-          "  COM1=/dev/ttyUSB0 panelctl\n"
-          "\n",
-        out);
-    fputs(menuExitStatus, out);
-    fputs(access, out);
-    fputs("\nSee panelctl(1).\n", out);
+    menuHelpTop(out,
+        "Controls a character display (an HD44780-type LCD behind a serial\n"
+        "interface) on the first serial port at 4800 baud, 8N1. From a menu:\n"
+        "an instruction (clear, on, off, cursor shape, shift and writing\n"
+        "direction) goes out as 0xFE, a 100 ms pause and its byte; e enters\n"
+        "text mode, where each key goes to the display as typed until Esc;\n"
+        "x ends it.\n");
+    menuHelpEnd(out, "COM1=/dev/ttyUSB0 panelctl");
 }
 
 void probeHelp(FILE* out)
 {
-    fputs("usage: linkprobe [--help | --version]\n"
-          "\n"
-          "Brings the first serial port up at 2400, 4800 or 9600 baud, 8N1\n"
-          "(keys a, b, c), then sends the board a carriage return, its request\n"
-          "for the prompt, on each y and shows #; x ends it.\n"
-          "\n",
-        out);
-    fputs(settings, out);
-    fputs("\n"
-          "Example:\n"
-          "  COM1=/dev/ttyUSB0 linkprobe\n"
-          "\n",
-        out);
-    fputs(menuExitStatus, out);
-    fputs(access, out);
-    fputs("\nSee linkprobe(1).\n", out);
+    menuHelpTop(out,
+        "Brings the first serial port up at 2400, 4800 or 9600 baud, 8N1\n"
+        "(keys a, b, c), then sends the board a carriage return, its request\n"
+        "for the prompt, on each y and shows #; x ends it.\n");
+    menuHelpEnd(out, "COM1=/dev/ttyUSB0 linkprobe");
 }
 
 } // namespace
@@ -134,9 +174,14 @@ const char* packageVersion()
     return PACKAGE_VERSION;
 }
 
+bool programIsLoader()
+{
+    return strncmp(PROGRAM_NAME, "hexsend-", 8) == 0;
+}
+
 void printProgramHelp(FILE* out)
 {
-    if (isLoader())
+    if (programIsLoader())
         loaderHelp(out);
     else if (strcmp(PROGRAM_NAME, "panelctl") == 0)
         consoleHelp(out);

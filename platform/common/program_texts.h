@@ -6,4 +6,5 @@
 const char* programName();
 const char* packageName();
 const char* packageVersion();
+bool programIsLoader(); // one of the hexsend builds
 void printProgramHelp(FILE* out);

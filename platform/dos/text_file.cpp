@@ -9,6 +9,7 @@ struct TextFile {
     unsigned short handle;
     bool open;
     bool ended;
+    bool failed;
     unsigned short next, filled;
     unsigned char block[128];
 };
@@ -28,6 +29,7 @@ TextFile* textOpen(const char* dosPath)
     theFile.handle = r.ax;
     theFile.open = true;
     theFile.ended = false;
+    theFile.failed = false;
     theFile.next = theFile.filled = 0;
     return &theFile;
 }
@@ -35,7 +37,11 @@ TextFile* textOpen(const char* dosPath)
 static bool refill(TextFile& file)
 {
     DosRegisters r = {0x3F00, file.handle, sizeof file.block, dosOffset(file.block)}; // AH = 3Fh: read
-    if (!dosCall(r) || r.ax == 0)
+    if (!dosCall(r)) {
+        file.failed = true;
+        return false;
+    }
+    if (r.ax == 0)
         return false;
     file.next = 0;
     file.filled = r.ax;
@@ -55,6 +61,11 @@ int textGetc(TextFile* file)
     }
     file->ended = true;
     return EOF;
+}
+
+int textFailed(TextFile* file)
+{
+    return file->failed;
 }
 
 void textClose(TextFile* file)

@@ -14,6 +14,7 @@
 #include "sim/common/byte_log.h"
 #include "sim/common/link_file.h"
 #include "sim/common/stop_signals.h"
+#include "sim/common/version_text.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     case OptionsOutcome::help:
         std::fputs(helpText, stdout);
         return 0;
+    case OptionsOutcome::version:
+        return printVersion("boardsim");
     case OptionsOutcome::error:
         std::fprintf(stderr, "boardsim: %s\n", error.c_str());
         return 2;

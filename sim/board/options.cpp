@@ -46,6 +46,7 @@ options:
   --stdin-quit        end when standard input reaches its end
   --quiet             tell nothing on standard error
   --help              this text
+  --version           the name, package and version
 
 The line's speed does not matter to the board; it reports the settings the
 far end makes on stderr and in the log. It ends on SIGINT, SIGTERM, SIGHUP,
@@ -64,6 +65,8 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
 
         if (arg == "--help" || arg == "-h")
             return OptionsOutcome::help;
+        if (arg == "--version")
+            return OptionsOutcome::version;
         if (arg == "--no-prompt")
             options.monitor.loadPrompt = false;
         else if (arg == "--no-command-prompt")

@@ -16,7 +16,7 @@ struct Options {
     bool quiet = false;
 };
 
-enum class OptionsOutcome { run, help, error };
+enum class OptionsOutcome { run, help, version, error };
 
 OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string& error);
 extern const char* const helpText;

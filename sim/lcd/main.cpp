@@ -12,6 +12,7 @@
 #include "sim/common/byte_log.h"
 #include "sim/common/monotonic_clock.h"
 #include "sim/common/stop_signals.h"
+#include "sim/common/version_text.h"
 #include "sim/lcd/controller.h"
 #include "sim/lcd/display_line.h"
 #include "sim/lcd/options.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
         std::fputs(usageText, stdout);
         return 0;
     }
+    if (options.version)
+        return printVersion("lcdsim");
 
     Display display(options.geometry);
     auto saveState = [&]() {

@@ -31,6 +31,7 @@ const char* const usageText =
     "                    the arrival time in microseconds on the monotonic clock\n"
     "  --no-draw         do not draw the display on this terminal\n"
     "  --help            show this text\n"
+    "  --version         the name, package and version\n"
     "\n"
     "Ends on SIGINT (Ctrl-C), SIGTERM or SIGHUP with status 0.\n";
 
@@ -39,12 +40,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
     sim::OptionCursor args(argc, argv);
     while (args.next()) {
         const std::string& arg = args.name();
-        if ((arg == "--help" || arg == "--no-draw") && args.hasInlineValue()) {
+        if ((arg == "--help" || arg == "--version" || arg == "--no-draw") && args.hasInlineValue()) {
             error = arg + " takes no value";
             return false;
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--no-draw") {
             options.draw = false;
         } else if (arg == "--size") {

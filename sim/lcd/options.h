@@ -14,6 +14,7 @@ struct Options {
     std::string logFile;
     bool draw = true;
     bool help = false;
+    bool version = false;
 };
 
 // False with a message in `error` when the arguments make no sense.

@@ -420,8 +420,15 @@ TEST(Boardsim, RefusesWhatItCannotServe)
     EXPECT_EQ(help.wait(), 0);
     std::string text = readFile(help.out());
     for (const char* option : {"--link", "--tcp", "--connect-timeout", "--banner", "--no-prompt", "--no-command-prompt",
-             "--send-after-load", "--prompt-repeats", "--log", "--quit-after-run", "--stdin-quit", "--quiet"})
+             "--send-after-load", "--prompt-repeats", "--log", "--quit-after-run", "--stdin-quit", "--quiet",
+             "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+
+    // As the programs and lcdsim answer it.
+    Board version;
+    version.start({"--version"});
+    EXPECT_EQ(version.wait(), 0);
+    EXPECT_EQ(readFile(version.out()).rfind("boardsim (seriallink) ", 0), 0u) << readFile(version.out());
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(Hexsend, MissingFileIsReportedAndTheTerminalStillAnswers)
     EmulatedPc::Outcome run = pc.finish();
 
     ASSERT_TRUE(run.ended) << pc.problem();
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing was loaded";
     EXPECT_EQ(board.receivedText(), "/2000\r");
     EXPECT_EQ(run.output, "\r\nPort #0: 3F8\r\nPort #1: 2F8\r\nPort #2: 0\r\nAnzahl der Ports: 2\r\n\r\n\r\n=\r\n:");
     EXPECT_EQ(run.screen, noFileOrPrompt + "\n");
@@ -112,7 +112,7 @@ TEST(Hexsend, KeyDuringThePromptWaitEndsTheRunWithoutSending)
     EmulatedPc::Outcome run = pc.finish();
 
     ASSERT_TRUE(run.ended) << pc.problem();
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing was loaded";
     EXPECT_EQ(board.receivedText(), "");
     EXPECT_EQ(run.screen, noFileOrPrompt + "\n");
 }

@@ -40,6 +40,13 @@ struct Loader {
 
     void awaitStart() { ASSERT_TRUE(console.waitFor(started)) << console.output(); }
 
+    // The warning at the start for a file that does not look like a hex file.
+    std::string looksOdd(const std::string& why) const
+    {
+        return "d:\\file.hex: " + drive.file("file.hex") + ": does not look like a hex file (" + why +
+               "); it is sent as it is\n";
+    }
+
     // Nothing more arrives on the line for a while.
     void expectLineQuiet(size_t count, int ms = 150)
     {
@@ -47,11 +54,12 @@ struct Loader {
         EXPECT_EQ(line.received().size(), count) << line.receivedText();
     }
 
-    // Any key quits: status 0, terminal settings back as before.
-    void endWithKey()
+    // Any key quits, terminal settings back as before; status 0 when the
+    // file went out, else 1.
+    void endWithKey(int status = 0)
     {
         console.type("q");
-        EXPECT_EQ(run->wait(), 0);
+        EXPECT_EQ(run->wait(), status);
         termios after = console.settings();
         EXPECT_EQ(after.c_lflag, consoleBefore.c_lflag);
         EXPECT_EQ(after.c_iflag, consoleBefore.c_iflag);
@@ -101,14 +109,15 @@ TEST(Hexsend, SendsTheFileAsDosTextThenAnswersTheBoard)
         const char* name;
         std::string file;
         std::string sent; // = what the screen shows of the file
+        bool looksOdd;    // warned at the start as no hex file, and sent all the same
     };
     const Case cases[] = {
         {"CR LF lines reach the board as LF only", ":00000001FF\r\n:0100000041BE\r\n",
-            ":00000001FF\n:0100000041BE\n"},
-        {"every CR is dropped, wherever it stands", "a\rb\r\r\nc\r", "ab\nc"},
-        {"0x1A ends the file", std::string("AB\nC\x1A" "DE\n", 8), "AB\nC"},
-        {"an empty file sends nothing", "", ""},
-        {"a file starting with 0x1A sends nothing", "\x1A:00000001FF\n", ""},
+            ":00000001FF\n:0100000041BE\n", false},
+        {"every CR is dropped, wherever it stands", "a\rb\r\r\nc\r", "ab\nc", true},
+        {"0x1A ends the file", std::string(":B\nC\x1A" "DE\n", 8), ":B\nC", false},
+        {"an empty file sends nothing", "", "", false},
+        {"a file starting with 0x1A sends nothing", "\x1A:00000001FF\n", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,21 +132,21 @@ TEST(Hexsend, SendsTheFileAsDosTextThenAnswersTheBoard)
         EXPECT_EQ(loader.console.output(), started + "=\n" + c.sent + ":");
         loader.expectLineQuiet(c.sent.size() + reply.size(), 50);
         loader.endWithKey();
-        EXPECT_EQ(loader.run->errors(), "");
+        EXPECT_EQ(loader.run->errors(), c.looksOdd ? loader.looksOdd("no line starts with ':'") : "");
     }
 }
 
 TEST(Hexsend, PromptWaitShowsEverythingButSendsOnlyAfterTheEqualsSign)
 {
-    Loader loader("L1\n");
+    Loader loader(":1\n");
     loader.awaitStart();
     // Before the prompt a ":" is just printed, and 0xFF is dropped entirely.
     loader.line.send("boot v1\r\n:\xFF=");
     ASSERT_TRUE(loader.line.waitForBytes(3));
     loader.line.settle(150);
-    EXPECT_EQ(loader.line.receivedText(), "L1\n");
-    ASSERT_TRUE(loader.console.waitFor("L1\n", 3000, started.size()));
-    EXPECT_EQ(loader.console.output(), started + "boot v1\r\n:=\nL1\n");
+    EXPECT_EQ(loader.line.receivedText(), ":1\n");
+    ASSERT_TRUE(loader.console.waitFor(":1\n", 3000, started.size()));
+    EXPECT_EQ(loader.console.output(), started + "boot v1\r\n:=\n:1\n");
     loader.endWithKey();
     EXPECT_EQ(loader.run->errors(), "");
 }
@@ -172,7 +181,7 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
         loader.console.settle(200);
         long long typedAt = monotonicUs();
         loader.console.type("k");
-        EXPECT_EQ(loader.run->wait(), 0);
+        EXPECT_EQ(loader.run->wait(), 1) << "nothing was loaded";
         EXPECT_GE(monotonicUs() - typedAt, 100000) << "the 100 ms pause before the terminal step";
         EXPECT_EQ(loader.run->errors(), notOpened);
         loader.console.settle(20);
@@ -187,12 +196,13 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
         loader.line.send("=");
         ASSERT_TRUE(loader.console.waitFor(started + "=\n"));
         loader.console.settle(150);
+        // Said once, at the start, and not again with the loader's own message.
         const std::string why = "d:\\file.hex: " + loader.drive.file("file.hex") + ": no such file\n";
         EXPECT_EQ(loader.run->errors(), why + notOpened);
         loader.line.send(":");
         ASSERT_TRUE(loader.line.waitForBytes(reply.size()));
         EXPECT_EQ(loader.line.receivedText(), reply);
-        loader.endWithKey();
+        loader.endWithKey(1);
         EXPECT_EQ(loader.run->errors(), why + notOpened);
     }
 }
@@ -203,7 +213,7 @@ TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
         {"hexsend-1200", 1200}, {"hexsend-2400", 2400}, {"hexsend-4800", 4800}, {"hexsend-9600", 9600}};
     for (auto [build, baud] : builds) {
         SCOPED_TRACE(build);
-        Loader loader("x", 1, build);
+        Loader loader(":", 1, build);
         loader.awaitStart();
         termios tio = loader.line.settings();
         EXPECT_EQ(baudOf(tio), baud);
@@ -211,7 +221,7 @@ TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
         EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB));
         loader.line.send("=");
         ASSERT_TRUE(loader.line.waitForBytes(1));
-        EXPECT_EQ(loader.line.receivedText(), "x");
+        EXPECT_EQ(loader.line.receivedText(), ":");
         loader.endWithKey();
         EXPECT_EQ(loader.run->errors(), "");
     }
@@ -221,7 +231,7 @@ TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
 // is noticed only after the last one and the pause that follows the file.
 TEST(Hexsend, PacesTheFileAtTenMillisecondsPerByte)
 {
-    const std::string file(40, 'h');
+    const std::string file = ":" + std::string(39, 'h');
     Loader loader(file);
     loader.awaitStart();
     long long promptAt = monotonicUs();

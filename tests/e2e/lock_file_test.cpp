@@ -47,6 +47,7 @@ struct Holder {
     const char* program;
     std::function<void(reliability::Setup&)> reachHold;
     std::string endKeys;
+    int status = 0; // when ended so
 };
 
 const Holder holders[] = {
@@ -58,7 +59,9 @@ const Holder holders[] = {
         },
         "x"},
     {"panelctl", [](reliability::Setup& s) { ASSERT_TRUE(s.console.waitFor("your choice: ")); }, "x"},
-    {"hexsend-9600", [](reliability::Setup& s) { ASSERT_TRUE(s.console.waitFor("Anzahl der Ports: 1\n\n\n")); }, "k"},
+    // A key in the prompt wait: nothing loaded.
+    {"hexsend-9600", [](reliability::Setup& s) { ASSERT_TRUE(s.console.waitFor("Anzahl der Ports: 1\n\n\n")); }, "k",
+        1},
 };
 
 TEST(LockFile, MinicomHoldsTheLineAndOurProgramsAreRefused)
@@ -96,7 +99,7 @@ TEST(LockFile, OurProgramHoldsTheLineAndMinicomIsRefused)
     for (const Holder& h : holders) {
         SCOPED_TRACE(h.program);
         reliability::Setup s;
-        s.drive.write("file.hex", "x\n");
+        s.drive.write("file.hex", ":00000001FF\n");
         s.start(h.program);
         h.reachHold(s);
         if (HasFatalFailure())
@@ -111,7 +114,7 @@ TEST(LockFile, OurProgramHoldsTheLineAndMinicomIsRefused)
         EXPECT_TRUE(s.run->running());
         EXPECT_EQ(lockOwner(s.line.path()), s.run->pid());
         s.console.type(h.endKeys);
-        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_EQ(s.run->wait(), h.status);
         EXPECT_FALSE(exists(lockFileOf(s.line.path())));
     }
     // Once ours has gone, minicom takes the line.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/read_text.h"
 
 using namespace harness;
 using namespace reliability;
@@ -17,7 +18,8 @@ namespace {
 const std::string noPorts = "\nPort #0: 0\nAnzahl der Ports: 0\n";
 
 // hexsend-9600 on a console with COM1 as given: it reports no port, says
-// why, and ends on a key as a loader without a prompt does.
+// why, and ends on a key as a loader without a prompt does: status 1, as
+// nothing was loaded.
 std::string refusalFor(const std::string& com1, bool byNobody = false)
 {
     Console console;
@@ -29,7 +31,7 @@ std::string refusalFor(const std::string& com1, bool byNobody = false)
     EXPECT_TRUE(console.waitFor(noPorts + "\n\n")) << console.output();
     EXPECT_TRUE(run.waitForErrors("\n"));
     console.type("k");
-    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.wait(), 1);
     const std::string& errors = run.errors();
     // What follows the refusal is the loader's own word on the prompt and file.
     return errors.substr(0, errors.find('\n') + 1);
@@ -50,6 +52,8 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
         {dir.path(), "a directory, not a character device"},
         {dir.file("fifo"), "a FIFO, not a character device"},
         {dir.file("dangling"), "a link to " + dir.file("gone") + ", which does not exist"},
+        {"telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
+        {"Telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -78,7 +82,7 @@ TEST(PortSettings, ControlCharactersInAValueAreShownEscaped)
     Process loader("hexsend-9600", loaderConsole, {{"DRIVE_D", "/nowhere\x1b[31m"}});
     ASSERT_TRUE(loaderConsole.waitFor(noPorts + "\n\n"));
     loaderConsole.type("k");
-    EXPECT_EQ(loader.wait(), 0);
+    EXPECT_EQ(loader.wait(), 1); // nothing was loaded
     EXPECT_NE(loader.errors().find("d:\\file.hex: DRIVE_D=/nowhere\\x1B[31m: no such directory\n"), std::string::npos)
         << loader.errors();
 }
@@ -138,6 +142,22 @@ TEST(PortSettings, NoPathIsCutShort)
     const std::string tooLong = "/" + std::string(5000, 'x');
     EXPECT_EQ(refusalFor(tooLong), "COM1: the value is 5001 characters long, more than a path may be (4095); "
                                    "the port counts as missing\n");
+}
+
+// A URL's scheme is the same whatever its case: TCP:// and RFC2217:// name
+// network ports (as --list shows, connecting to nothing), not files.
+TEST(PortSettings, SchemesAreTakenWhateverTheirCase)
+{
+    for (const std::string value : {"TCP://127.0.0.1:9", "Rfc2217://[::1]:9", "tcp://localhost:9"}) {
+        SCOPED_TRACE(value);
+        TempDir dir;
+        std::string outPath = dir.file("stdout");
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Process run({programPath("hexsend-9600"), "--list"}, {{"COM1", value}}, -1, out);
+        close(out);
+        ASSERT_EQ(run.wait(), 0) << run.errors();
+        EXPECT_NE(readText(outPath).find("\n  COM1  " + value + "\n"), std::string::npos) << readText(outPath);
+    }
 }
 
 } // namespace

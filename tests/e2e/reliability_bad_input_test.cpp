@@ -51,10 +51,11 @@ struct Loader : Setup {
         EXPECT_EQ(line.receivedText(), reply);
     }
 
-    void endWithAKey()
+    // Status 0 when the file went out, else 1.
+    void endWithAKey(int status = 0)
     {
         console.type("k");
-        EXPECT_EQ(run->wait(), 0);
+        EXPECT_EQ(run->wait(), status);
     }
 };
 
@@ -76,7 +77,9 @@ TEST(BadInput, EveryByteValueAndStrayCarriageReturnsGoOutByTheDosTextRules)
     ASSERT_TRUE(loader.console.waitFor(expected.substr(expected.size() - 10)));
     EXPECT_EQ(loader.console.output(), reportOfOnePort + "\n\n=\n" + shownOnScreen(expected));
     loader.endWithAKey();
-    EXPECT_EQ(loader.run->errors(), "");
+    // Warned of at the start, and sent all the same.
+    EXPECT_EQ(loader.run->errors(), "d:\\file.hex: " + loader.drive.file("file.hex") +
+                                        ": does not look like a hex file (it holds NUL bytes); it is sent as it is\n");
 }
 
 // A big file is read as it goes, not taken into memory: mid-transfer the
@@ -162,7 +165,7 @@ TEST(BadInput, NoFileToSend)
             << loader.run->errors();
         loader.console.settle(150); // into the terminal step
         ASSERT_NO_FATAL_FAILURE(loader.answersTheBoard());
-        loader.endWithAKey();
+        loader.endWithAKey(1);
         EXPECT_EQ(loader.run->errors(), expected);
     }
 }
@@ -184,7 +187,7 @@ TEST(BadInput, AFileThatIsALinkToATerminalIsNotOpened)
     other.closeMaster();
     loader.console.settle(150);
     ASSERT_NO_FATAL_FAILURE(loader.answersTheBoard());
-    loader.endWithAKey();
+    loader.endWithAKey(1);
     EXPECT_EQ(loader.run->errors(), expected);
 }
 
@@ -204,7 +207,7 @@ TEST(BadInput, AFileThatCannotBeRead)
     Process run(command, {{"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
     ASSERT_TRUE(console.waitFor("Anzahl der Ports: 0\n\n\n"));
     console.type("k");
-    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.wait(), 1);
     // After the word on the port without a device.
     const std::string expected = "d:\\file.hex: " + drive.file("file.hex") + ": permission denied\n" + noFileMessage;
     const std::string& errors = run.errors();
@@ -219,15 +222,15 @@ TEST(BadInput, TheFileIsFoundWhateverTheCaseOfItsName)
         std::vector<std::string> names; // each holds its own name as content
         std::string sent;
     } cases[] = {
-        {{"FILE.HEX"}, "FILE.HEX\n"},
-        {{"File.Hex"}, "File.Hex\n"},
-        {{"FILE.HEX", "file.hex"}, "file.hex\n"},
+        {{"FILE.HEX"}, ":FILE.HEX\n"},
+        {{"File.Hex"}, ":File.Hex\n"},
+        {{"FILE.HEX", "file.hex"}, ":file.hex\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names[0]);
         Loader loader;
         for (const std::string& name : c.names)
-            loader.drive.write(name, name + "\n");
+            loader.drive.write(name, ":" + name + "\n");
         ASSERT_TRUE(loader.startLoader());
         loader.prompt();
         ASSERT_TRUE(loader.line.waitForBytes(c.sent.size()));

@@ -89,7 +89,7 @@ TEST(DeviceLoss, HexsendWaitingForThePrompt)
 TEST(DeviceLoss, HexsendSendingTheFile)
 {
     Session s;
-    s.drive.write("file.hex", std::string(300, 'A') + "\n");
+    s.drive.write("file.hex", ":" + std::string(299, 'A') + "\n");
     ASSERT_TRUE(s.startLoader());
     s.line.send("=");
     ASSERT_TRUE(s.line.waitForBytes(20));
@@ -102,7 +102,7 @@ TEST(DeviceLoss, HexsendSendingTheFile)
 TEST(DeviceLoss, HexsendInTheTerminalStep)
 {
     Session s;
-    s.drive.write("file.hex", "ok\n");
+    s.drive.write("file.hex", ":ok\n");
     ASSERT_TRUE(s.startLoader());
     s.line.send("=");
     ASSERT_TRUE(s.line.waitForBytes(3));

@@ -171,7 +171,7 @@ TEST(Screen, ATerminalLeftNonBlockingStillShowsEveryByte)
     EXPECT_EQ(s.console.output().size(), expected.size());
     EXPECT_TRUE(s.console.output() == expected) << "the screen differs from the board's bytes";
     s.console.type("k");
-    EXPECT_EQ(s.run->wait(), 0);
+    EXPECT_EQ(s.run->wait(), 1) << "the drive holds no file.hex: nothing loaded";
     fcntl(side, F_SETFL, fcntl(side, F_GETFL) & ~O_NONBLOCK);
 }
 

@@ -33,7 +33,7 @@ const std::string menu = "\n\n\te ... enter text\n\tc ... clear LCD screen\n\tf 
                          "\tx ... exit\n\n\tyour choice: ";
 
 struct Session : Setup {
-    Session() { drive.write("file.hex", "hi\n"); }
+    Session() { drive.write("file.hex", ":hi\n"); }
 
     bool lineAt(unsigned baud)
     {
@@ -69,9 +69,9 @@ const Target targets[] = {
         [](Session& s) {
             ASSERT_TRUE(s.lineAt(9600));
             s.line.send("=");
-            ASSERT_TRUE(s.line.waitForBytes(3)); // the file
+            ASSERT_TRUE(s.line.waitForBytes(4)); // the file
             s.line.send("xyz:");
-            ASSERT_TRUE(s.line.waitForBytes(3 + 6)); // the reply, after ':' was shown
+            ASSERT_TRUE(s.line.waitForBytes(4 + 6)); // the reply, after ':' was shown
         },
         reportOfOnePort + "\n\n=\n\nxyz:", "k"},
 };
@@ -320,7 +320,7 @@ TEST(WaysOut, LoaderRunsOnQuietlyWhenTheKeyboardEnds)
     s.run->signal(SIGTERM);
     EXPECT_EQ(s.run->wait(), 128 + SIGTERM);
     // Without a terminal for the keyboard, direct output joins standard output.
-    EXPECT_EQ(readText(outPath), reportOfOnePort + "\n\n=\nhi\nxyz:");
+    EXPECT_EQ(readText(outPath), reportOfOnePort + "\n\n=\n:hi\nxyz:");
 }
 
 // The keyboard's terminal goes away under linkprobe and panelctl, which

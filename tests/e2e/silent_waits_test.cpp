@@ -62,7 +62,7 @@ TEST(SilentWaits, NothingWakesAProgramWhileNothingComes)
     for (const Wait& w : waits) {
         SCOPED_TRACE(w.name);
         reliability::Setup s;
-        s.drive.write("file.hex", "hi\n");
+        s.drive.write("file.hex", ":hi\n");
         auto env = s.env();
         for (auto& [key, value] : w.com1)
             env[key] = value;

@@ -39,19 +39,33 @@ struct Answer {
 
 // Each program on a console, with a line and a drive: the arguments answer
 // or refuse, and neither the console's terminal settings nor the line
-// change; no port report, nothing sent.
-TEST(StartUp, HelpAndVersionAnswerAndAnythingElseIsRefusedTouchingNothing)
+// change; no port report, nothing sent. $LINE stands for the line's path.
+TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
 {
     for (const char* program : programs) {
         const std::string name = program;
-        const Answer answers[] = {
-            {{"--help"}, 0, true, "usage: " + name + " [--help | --version]\n"},
+        const bool loader = name.rfind("hexsend-", 0) == 0;
+        std::vector<Answer> answers = {
+            {{"--help"}, 0, true, "usage: " + name + " [-p PORT]"},
+            {{"-h"}, 0, true, "usage: " + name + " [-p PORT]"},
             {{"--version"}, 0, true, name + " (seriallink) "},
-            {{"myfile.hex"}, 2, false, "usage: " + name + " [--help | --version]\n"},
-            {{"-h"}, 2, false, "usage: "},
-            {{"--help", "extra"}, 2, false, "usage: "},
+            {{"--list"}, 0, true, "\nThe ports now:\n  COM1  $LINE\n  COM2  none (set but empty)\n"},
+            {{"-p", "", "--list"}, 0, true, "  COM1  none (set but empty)\n"},
+            {{"--bogus"}, 2, false, name + ": unknown option \"--bogus\"\nusage: " + name + " [-p PORT]"},
+            {{"-p"}, 2, false, name + ": -p needs a value\nusage: "},
+            {{"--version=2"}, 2, false, name + ": --version takes no value\nusage: "},
+            {{"/dev/ttyUSB0"}, 2, false, name + ": \"/dev/ttyUSB0\" is a port: give it as -p /dev/ttyUSB0\n"},
             {{""}, 2, false, "usage: "},
         };
+        if (loader) {
+            answers.push_back({{"a.hex", "b.hex"}, 2, false, "takes one file (got \"a.hex\" and \"b.hex\")\n"});
+            answers.push_back({{"--prompt-wait", "0"}, 2, false,
+                "--prompt-wait takes a number of seconds above 0, such as 5 or 0.5 (got \"0\")\n"});
+            answers.push_back({{"--quiet-end=1.5s"}, 2, false, "--quiet-end takes a number of seconds"});
+        } else {
+            answers.push_back({{"myfile.hex"}, 2, false, "takes no file (got \"myfile.hex\")"});
+            answers.push_back({{"--prompt-wait", "5"}, 2, false, "unknown option \"--prompt-wait\""});
+        }
         for (const Answer& a : answers) {
             SCOPED_TRACE(name + " " + a.args[0] + (a.args.size() > 1 ? " " + a.args[1] : ""));
             reliability::Setup s;
@@ -60,15 +74,18 @@ TEST(StartUp, HelpAndVersionAnswerAndAnythingElseIsRefusedTouchingNothing)
             termios lineBefore = s.line.settings();
             std::vector<std::string> command = {programPath(program)};
             command.insert(command.end(), a.args.begin(), a.args.end());
+            std::string mustHold = a.mustHold;
+            if (size_t at = mustHold.find("$LINE"); at != std::string::npos)
+                mustHold.replace(at, 5, s.line.path());
             std::string outPath = s.drive.file("stdout");
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             Process run(command, s.env(), s.console.programSide(), out);
             close(out);
             ASSERT_EQ(run.wait(3000), a.status) << run.errors();
             const std::string said = a.onStdout ? readText(outPath) : run.errors();
-            EXPECT_NE(said.find(a.mustHold), std::string::npos) << said;
+            EXPECT_NE(said.find(mustHold), std::string::npos) << said;
             EXPECT_EQ(a.onStdout ? run.errors() : readText(outPath), "");
-            EXPECT_EQ(said.find("Port #"), std::string::npos);
+            EXPECT_EQ(said.find("\nPort #"), std::string::npos) << "a port report";
             s.console.settle(20);
             EXPECT_EQ(s.console.output(), "") << "the program wrote to its terminal";
             EXPECT_TRUE(sameModes(s.console.settings(), s.before));
@@ -133,7 +150,7 @@ TEST(StartUp, ClosedStandardDescriptorsAreNotTakenForTheKeyboard)
 TEST(StartUp, ClosedStandardInputLetsTheLoaderLoadThroughASigcont)
 {
     reliability::Setup s;
-    s.drive.write("file.hex", "abc\n");
+    s.drive.write("file.hex", ":abc\n");
     std::string outPath = s.drive.file("stdout");
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     Process run({"/bin/sh", "-c", "exec \"$0\" <&-", programPath("hexsend-9600")}, s.env(), -1, out);
@@ -143,8 +160,8 @@ TEST(StartUp, ClosedStandardInputLetsTheLoaderLoadThroughASigcont)
     run.signal(SIGCONT);
     usleep(100 * 1000);
     s.line.send("=");
-    ASSERT_TRUE(s.line.waitForBytes(4)) << run.errors();
-    EXPECT_EQ(s.line.receivedText(), "abc\n");
+    ASSERT_TRUE(s.line.waitForBytes(5)) << run.errors();
+    EXPECT_EQ(s.line.receivedText(), ":abc\n");
     EXPECT_TRUE(run.running());
     run.signal(SIGTERM);
     EXPECT_EQ(run.wait(), 128 + SIGTERM);

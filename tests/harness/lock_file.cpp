@@ -41,8 +41,9 @@ void removeLockFilesOf(pid_t pid)
         return;
     while (dirent* entry = readdir(dir)) {
         std::string path = std::string("/var/lock/") + entry->d_name;
+        // Only plain files: a FIFO planted there (by a test of lock file
+        // safety) would block the read.
         struct stat st;
-        // A test may plant a FIFO there, which a read would wait on.
         if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (std::string(entry->d_name).rfind("LCK..", 0) == 0 && atol(readText(path).c_str()) == pid)

@@ -229,8 +229,14 @@ TEST(Lcdsim, HelpNamesEveryOptionAndBadArgumentsAreRefused)
         LcdsimProcess sim({"--help"}, dir.path());
         ASSERT_EQ(sim.wait(), 0);
         std::string help = sim.output();
-        for (const char* option : {"--size", "--link", "--tcp", "--state", "--log", "--no-draw", "--help"})
+        for (const char* option : {"--size", "--link", "--tcp", "--state", "--log", "--no-draw", "--help", "--version"})
             EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    {
+        // As the programs and boardsim answer it.
+        LcdsimProcess sim({"--version"}, dir.path());
+        ASSERT_EQ(sim.wait(), 0);
+        EXPECT_EQ(sim.output().rfind("lcdsim (seriallink) ", 0), 0u) << sim.output();
     }
     for (std::vector<std::string> bad : {std::vector<std::string>{"--size", "20x3"}, {"--tcp", "nowhere"},
              {"--state"}, {"--frobnicate"}}) {

@@ -141,8 +141,9 @@ TEST(HostileServer, AFloodDuringSetUpIsHeldBounded)
             ASSERT_TRUE(console.waitFor("x", 3000));
             console.type("x");
         }
-        EXPECT_EQ(run.wait(), 0);
-        // The loader, stopped in its prompt wait, says so after them.
+        // The loader, stopped in its prompt wait, has loaded nothing (status
+        // 1) and says so after them.
+        EXPECT_EQ(run.wait(), std::string(program) == "hexsend-9600" ? 1 : 0);
         EXPECT_EQ(run.errors().substr(0, (overrunWarning(address) + noOption).size()), overrunWarning(address) + noOption);
     }
 }

@@ -164,6 +164,7 @@ TEST(Ser2net, ASecondClientIsToldThePortIsInUse)
     for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
         SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp" : "rfc2217");
         SharedBoard shared(kind);
+        shared.drive.write("file.hex", ":00000001FF\n"); // else the loader names it missing at the start
         std::unique_ptr<Process> first = shared.start("linkprobe");
         ASSERT_TRUE(shared.console.waitFor(speedQuestion));
         shared.console.type("c");
@@ -201,7 +202,7 @@ TEST(Ser2net, WaitingOnANetworkLineCostsNothing)
     for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
         SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp" : "rfc2217");
         SharedBoard shared(kind, {"--no-prompt"});
-        shared.drive.write("file.hex", "hi\n");
+        shared.drive.write("file.hex", ":hi\n");
         std::unique_ptr<Process> run = shared.start("hexsend-9600");
         ASSERT_TRUE(shared.console.waitFor(started));
         shared.board.waitForReport("banner", 3000);
@@ -214,7 +215,7 @@ TEST(Ser2net, WaitingOnANetworkLineCostsNothing)
         shared.console.settle(500);
         EXPECT_EQ(contextSwitches(run->pid()), before);
         shared.console.type("q");
-        EXPECT_EQ(run->wait(), 0);
+        EXPECT_EQ(run->wait(), 1) << "no prompt, nothing loaded";
     }
 }
 

@@ -134,7 +134,7 @@ TEST(TelnetServer, NegotiationIsRefusedCommandsAreNeverDataAndARefusedSpeedIsTol
 {
     TelnetServer server;
     TempDir drive;
-    drive.write("file.hex", "ab\n");
+    drive.write("file.hex", ":ab\n");
     Console console;
     Process run("hexsend-1200", console, {{"COM1", server.address()}, {"DRIVE_D", drive.path()}});
     ASSERT_TRUE(server.accept());
@@ -162,15 +162,15 @@ TEST(TelnetServer, NegotiationIsRefusedCommandsAreNeverDataAndARefusedSpeedIsTol
     EXPECT_EQ(server.data(), "");
 
     server.send("=");
-    ASSERT_TRUE(server.dataIs("ab\n")) << server.data();
+    ASSERT_TRUE(server.dataIs(":ab\n")) << server.data();
     // The board's 0xFF, escaped, is the one byte the program drops; the ':'
     // after it is answered once.
     server.send(bytes({IAC, IAC, ':'}));
-    ASSERT_TRUE(server.dataIs("ab\n/2000\r")) << server.data();
-    ASSERT_TRUE(console.waitFor(started + "=\nab\n:"));
+    ASSERT_TRUE(server.dataIs(":ab\n/2000\r")) << server.data();
+    ASSERT_TRUE(console.waitFor(started + "=\n:ab\n:"));
     console.type("q");
     EXPECT_EQ(run.wait(), 0);
-    EXPECT_EQ(console.output(), started + "=\nab\n:");
+    EXPECT_EQ(console.output(), started + "=\n:ab\n:");
     EXPECT_EQ(run.errors(), warning);
 }
 
@@ -214,7 +214,7 @@ TEST(TelnetServer, AServerThatRefusesBinaryMode)
     server.send(bytes({'a', '\r', 0, 'b', IAC, WONT, BINARY, '\r', 0, 'c'}));
     ASSERT_TRUE(console.waitFor(started + "a\rb\rc"));
     console.type("k");
-    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(run.wait(), 1); // no prompt came: nothing was loaded
     EXPECT_EQ(run.errors().substr(0, warnings.size()), warnings); // then the loader's own word on the prompt
 }
 

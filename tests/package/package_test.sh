@@ -60,6 +60,25 @@ for page in hexsend panelctl linkprobe boardsim lcdsim; do
     grep -q "^$section" <<<"$text" || fail "$page(1) has no $section"
   done
 done
+# The pages and the README name the installed files where they are, and
+# nothing that is not installed.
+zcat "$man1/hexsend.1.gz" | grep -q '/usr/share/seriallink/hello2000.hex' || fail "hexsend(1) names no installed sample"
+readme=$root/usr/share/doc/seriallink/README.md
+[ -s "$readme" ] || fail "no README"
+grep -q '/usr/share/seriallink/dos' "$readme" || fail "the README names no installed DOS builds"
+for page in hexsend panelctl linkprobe boardsim lcdsim; do
+  ! zcat "$man1/$page.1.gz" | grep -q '@[A-Z]*@' || fail "$page(1) holds a placeholder"
+done
+! grep -qE '@[A-Z]+@|demo/|build/|sim/|scripts/' "$readme" || fail "the README names what is not installed"
+
+# Installed to a prefix of one's own, they name that prefix.
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install"; }
+zcat "$work/prefix/share/man/man1/hexsend.1.gz" | grep -q "$work/prefix/share/seriallink/hello2000.hex" ||
+  fail "hexsend(1) under a prefix names the sample elsewhere"
+grep -q "$work/prefix/bin" "$work/prefix/share/doc/seriallink/README.md" ||
+  fail "the README under a prefix names the programs elsewhere"
+
 # man finds them by name, the four builds through their links.
 for name in hexsend hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe boardsim lcdsim; do
   MANPATH=$root/usr/share/man MANWIDTH=80 man "$name" 2>/dev/null | grep -q "^NAME" || fail "man $name"

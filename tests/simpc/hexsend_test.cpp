@@ -62,7 +62,7 @@ TEST_F(Hexsend, AFailedWriteStopsTheTransferAndTheTerminalStillFollows)
     simpc::Run run = simpc::runProgram(hexsendMain);
 
     ASSERT_EQ(run.halt, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing or not all of the file went out";
     EXPECT_EQ(run.err, "Fehler: beim Schreiben auf SER0.\n");
     EXPECT_EQ(run.out, start + "=\n:");
     EXPECT_EQ(pc.putchOutput(), "AB");
@@ -83,7 +83,7 @@ TEST_F(Hexsend, AKeyDuringThePromptWaitSendsNothingAndAlsoEndsTheTerminal)
     simpc::Run run = simpc::runProgram(hexsendMain);
 
     ASSERT_EQ(run.halt, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing or not all of the file went out";
     EXPECT_EQ(run.err, noFileOrPrompt) << "the file exists, the message comes all the same";
     EXPECT_EQ(run.out, start + "\n");
     EXPECT_EQ(pc.sent(), "");
@@ -120,7 +120,7 @@ TEST_F(Hexsend, AFileThatCannotBeOpenedGivesTheMessageAndTheTerminal)
     simpc::Run run = simpc::runProgram(hexsendMain);
 
     ASSERT_EQ(run.halt, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing or not all of the file went out";
     EXPECT_EQ(run.err, noFileOrPrompt);
     EXPECT_EQ(run.out, start + "=\n:");
     EXPECT_EQ(pc.sent(), "/2000\r");

@@ -1,5 +1,6 @@
 // The platform seam on the simulated PC: every primitive goes to pc().
 #include "console/console.h"
+#include "platform/loader_waits.h"
 #include "platform/pc.h"
 #include "platform/textfile.h"
 #include "tests/simpc/sim_pc.h"
@@ -33,4 +34,17 @@ TextFile* textOpen(const char* dosPath) { return pc().openText(dosPath) ? &theFi
 
 int textGetc(TextFile*) { return pc().getText(); }
 
+int textFailed(TextFile*) { return 0; }
+
 void textClose(TextFile*) { pc().closeText(); }
+
+// As on a PC: only a key ends the loader's waits.
+void loaderStarts(const char*) {}
+
+void promptWaitBegins() {}
+
+void terminalStepBegins() {}
+
+void boardByteCame() {}
+
+int waitRanOut() { return 0; }

@@ -51,7 +51,7 @@ size_t runWhileTalking(Guest& guest, dostest::LinePeer& line, const std::string&
     guest.type("q");
     Guest::Result run = guest.finish(tag, 10000);
     EXPECT_TRUE(run.ended);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "the chatter holds no prompt: nothing loaded";
     return line.received().size() - before;
 }
 

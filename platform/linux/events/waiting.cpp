@@ -74,6 +74,8 @@ private:
 
 WakeLateness wakeLateness;
 
+long long wakeByNs = -1;
+
 const int maxSources = 12;
 WaitSource* sources[maxSources];
 int sourceCount = 0;
@@ -88,6 +90,11 @@ bool armTimer(int fd, long long deadlineNs)
 
 } // namespace
 
+void wakeBy(long long deadlineNs)
+{
+    wakeByNs = deadlineNs;
+}
+
 void waitWatch(WaitSource& source)
 {
     if (sourceCount < maxSources)
@@ -100,6 +107,9 @@ void waitForEvent(long long deadlineNs, bool keys)
     long long held = endingHeldUntilNs();
     if (held >= 0 && (deadlineNs < 0 || held < deadlineNs))
         deadlineNs = held;
+    if (wakeByNs >= 0 && (deadlineNs < 0 || wakeByNs < deadlineNs))
+        deadlineNs = wakeByNs;
+    wakeByNs = -1;
     pollfd fds[maxSources + 2];
     WaitSource* watched[maxSources + 2] = {};
     int n = 0;

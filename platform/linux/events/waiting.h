@@ -46,3 +46,8 @@ void waitForEvent(long long deadlineNs, bool keys = true);
 // once when input waits; a source that can bring none any more ends the
 // program; otherwise waits for whatever comes.
 void waitForInput();
+
+// The next wait ends by `deadlineNs` (monotonic ns) at the latest, whatever
+// it waits for; -1 takes that back. It holds for one wait only, so a time
+// nobody asks about any more cannot make later waits spin.
+void wakeBy(long long deadlineNs);

@@ -13,6 +13,8 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/linux/files/dos_path.h"
+#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/linux/files/text_file_path.h"
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"
 
@@ -22,7 +24,9 @@ struct TextFile {
     int length;
     int position;
     bool ended;
-    std::string dosPath;
+    bool failed;
+    std::string name; // for a message: the DOS path and where it is, or the file as given
+    std::string hostPath;
 };
 
 namespace {
@@ -73,25 +77,51 @@ std::string openPlainFile(const std::string& path, int& fd)
 
 } // namespace
 
+namespace {
+
+// A problem said once (the loader looks at its file at the start) is not
+// said again when it is still the same.
+void tell(const std::string& problem)
+{
+    static std::string told;
+    if (problem != told)
+        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
+    told = problem;
+}
+
+} // namespace
+
 TextFile* textOpen(const char* dosPath)
 {
     // The program says only that the file was not opened; this line says
     // which file on this machine, and why.
-    DosPathLookup found = lookUpDosPath(dosPath);
+    DosPathLookup found;
+    const char* standIn = dosPathStandIn(dosPath);
+    if (standIn)
+        found.hostPath = standIn;
+    else
+        found = lookUpDosPath(dosPath);
     if (!found.problem.empty()) {
-        fprintf(stderr, "%s: %s\n", dosPath, shownText(found.problem.c_str()).c_str());
+        tell(std::string(dosPath) + ": " + found.problem);
         return 0;
     }
     int fd;
     std::string reason = openPlainFile(found.hostPath, fd);
     if (!reason.empty()) {
-        fprintf(stderr, "%s: %s: %s\n", dosPath, shownText(found.hostPath.c_str()).c_str(), reason.c_str());
+        // A file named on the command line is named as it was given.
+        tell((standIn ? "" : std::string(dosPath) + ": ") + found.hostPath + ": " + reason);
         return 0;
     }
     TextFile* file = new TextFile();
     file->fd = fd;
-    file->dosPath = dosPath;
+    file->name = (standIn ? "" : std::string(dosPath) + ": ") + found.hostPath;
+    file->hostPath = found.hostPath;
     return file;
+}
+
+std::string textFileHostPath(const TextFile* file)
+{
+    return file->hostPath;
 }
 
 int textGetc(TextFile* file)
@@ -103,8 +133,10 @@ int textGetc(TextFile* file)
             ssize_t n = read(file->fd, file->buffer, sizeof file->buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
-                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), strerror(errno));
+            if (n < 0) {
+                fprintf(stderr, "%s: read error: %s\n", file->name.c_str(), strerror(errno));
+                file->failed = true;
+            }
             if (n <= 0) {
                 file->ended = true;
                 return EOF;
@@ -121,6 +153,11 @@ int textGetc(TextFile* file)
         }
         return c;
     }
+}
+
+int textFailed(TextFile* file)
+{
+    return file->failed;
 }
 
 void textClose(TextFile* file)

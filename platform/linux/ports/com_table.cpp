@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "platform/common/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
@@ -11,9 +12,10 @@ namespace {
 
 const unsigned short conventionalBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 
+// A scheme is the same whatever its case (TCP:// is tcp://).
 bool startsWith(const char* text, const char* prefix)
 {
-    return strncmp(text, prefix, strlen(prefix)) == 0;
+    return strncasecmp(text, prefix, strlen(prefix)) == 0;
 }
 
 // The COMn setting picks the kind of line: an address on the network by its
@@ -30,6 +32,11 @@ void discover(ComDevice& com, int index)
         com.refusal = std::string(variable) + ": the value is " + std::to_string(strlen(setting)) +
                       " characters long, more than a path may be (" + std::to_string(sizeof com.path - 1) +
                       "); the port counts as missing";
+    } else if (setting && startsWith(setting, "telnet://")) {
+        // Plain telnet does not set the remote line; the two kinds that work
+        // are named, rather than looking for a file of that name.
+        com.refusal = std::string(variable) + "=" + setting +
+                      ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
     } else if (setting && (startsWith(setting, "tcp://") || startsWith(setting, "rfc2217://"))) {
         snprintf(com.path, sizeof com.path, "%s", setting);
         com.transport = startsWith(setting, "tcp://") ? makeTcpLine(com) : makeRfc2217Line(com);

@@ -1,8 +1,13 @@
 // The command line is answered before a terminal or a port is touched and
-// without the programs' main knowing of it.
+// without the programs' main knowing of it: to them the arguments are
+// settings, as the environment's are, and an argument wins.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "platform/common/command_line.h"
+#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/linux/loader/loader_bounds.h"
+#include "platform/linux/ports/serial_list.h"
 
 namespace {
 
@@ -10,9 +15,22 @@ namespace {
 // main. After the descriptor check, before the console is taken.
 __attribute__((constructor(102))) void answerAtStart(int argc, char** argv, char**)
 {
-    int status = answerCommandLine(argc, argv);
+    CommandLineAnswer answer;
+    int status = answerCommandLine(argc, argv, answer);
     if (status >= 0)
         exit(status);
+    if (answer.port)
+        setenv("COM1", answer.port, 1);
+    if (answer.action == CommandAction::list) {
+        printSerialList(stdout);
+        exit(fflush(stdout) == 0 ? 0 : 1);
+    }
+    if (answer.file)
+        setDosPathStandIn("d:\\file.hex", answer.file);
+    if (answer.promptWaitMs > 0)
+        setPromptWait(answer.promptWaitMs);
+    if (answer.quietEndMs > 0)
+        setQuietEnd(answer.quietEndMs);
 }
 
 } // namespace

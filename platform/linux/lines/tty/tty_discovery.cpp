@@ -144,3 +144,13 @@ unsigned short ttyKernelBase(const char* path)
     }
     return 0;
 }
+
+bool ttyIsRealUart(const char* name)
+{
+    return isRealUart(name);
+}
+
+bool ttyIsSystemConsole(const char* name)
+{
+    return isSystemConsole(name);
+}

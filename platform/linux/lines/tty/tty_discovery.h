@@ -13,3 +13,8 @@ bool findTtyDevice(int index, const char* setting, char* path, size_t size, std:
 
 // The UART's own I/O base as the kernel reports it; 0 when it reports none.
 unsigned short ttyKernelBase(const char* path);
+
+// Of a kernel tty name ("ttyS0"): a UART really sits behind it; the kernel
+// prints its own messages there.
+bool ttyIsRealUart(const char* name);
+bool ttyIsSystemConsole(const char* name);

@@ -1,0 +1,42 @@
+# Included by the install step: installs a text file with the paths of the
+# prefix it is installed to, which is known only then (cmake --install
+# --prefix, or cpack's /usr below its staging DESTDIR).
+#
+#   install_configured(SOURCE DESTINATION NAME [GZIP] [LINKS name...])
+#
+# DESTINATION is relative to the prefix (or absolute). In SOURCE, @BINDIR@,
+# @PKGDATADIR@, @DOCDIR@ and @MANDIR@ become the installed directories.
+# Needs SERIALLINK_BINDIR, _DATADIR, _DOCDIR, _MANDIR (the GNUInstallDirs
+# values) and GZIP_PROGRAM.
+function(install_configured source destination name)
+  cmake_parse_arguments(A "GZIP" "" "LINKS" ${ARGN})
+  foreach(kind BINDIR DATADIR DOCDIR MANDIR)
+    set(dir ${SERIALLINK_${kind}})
+    if(NOT IS_ABSOLUTE "${dir}")
+      set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+    endif()
+    set(${kind} "${dir}")
+  endforeach()
+  set(PKGDATADIR "${DATADIR}/seriallink")
+  if(NOT IS_ABSOLUTE "${destination}")
+    set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
+  endif()
+  set(dir "$ENV{DESTDIR}${destination}")
+  file(MAKE_DIRECTORY "${dir}")
+  configure_file("${source}" "${dir}/${name}" @ONLY)
+  if(A_GZIP)
+    execute_process(COMMAND ${GZIP_PROGRAM} -9nf "${dir}/${name}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip ${dir}/${name} failed")
+    endif()
+    set(name "${name}.gz")
+  endif()
+  message(STATUS "Installing: ${dir}/${name}")
+  set(installed "${dir}/${name}")
+  foreach(link ${A_LINKS})
+    file(CREATE_LINK "${name}" "${dir}/${link}" SYMBOLIC)
+    message(STATUS "Installing: ${dir}/${link}")
+    list(APPEND installed "${dir}/${link}")
+  endforeach()
+  set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} ${installed} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,24 @@
+#pragma once
+#include <stdio.h>
+
+#include <string>
+
+// What a program's command line asks for, read alike on every target that
+// has one. The arguments stand for settings the program already has: PORT
+// for what COM1 names, the loader's FILE for d:\file.hex.
+enum class CommandAction { run, help, version, list, refuse };
+
+struct CommandLineAnswer {
+    CommandAction action = CommandAction::run;
+    const char* port = 0;        // -p PORT
+    const char* file = 0;        // the loader's FILE
+    long long promptWaitMs = -1; // --prompt-wait SECONDS
+    long long quietEndMs = -1;   // --quiet-end SECONDS
+    std::string refusal;         // why, when refused
+};
+
+// `loader`: the program takes FILE and the two waits.
+CommandLineAnswer readCommandLine(int argc, char** argv, bool loader);
+
+// The forms that work, for a refusal and the top of --help.
+void printUsage(FILE* out, const char* program, bool loader);

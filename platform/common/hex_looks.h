@@ -1,0 +1,7 @@
+#pragma once
+#include <stddef.h>
+
+// Why the start of a file, as the board would receive it, does not look
+// like a hex file: it holds NUL bytes, or no line in it starts with ':'.
+// 0 when it looks like one, and for an empty file.
+const char* hexLooksWrong(const unsigned char* text, size_t length);

@@ -1,0 +1,16 @@
+// On a PC the keyboard never ends and nothing bounds the loader's waits:
+// only a key ends them, as ever.
+#include "platform/loader_waits.h"
+
+void loaderStarts(const char*) {}
+
+void promptWaitBegins() {}
+
+void terminalStepBegins() {}
+
+void boardByteCame() {}
+
+int waitRanOut()
+{
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "platform/linux/files/dos_path_stand_in.h"
+
+#include <strings.h>
+
+namespace {
+
+const char* standsFor = 0;
+const char* standIn = 0;
+
+} // namespace
+
+void setDosPathStandIn(const char* dosPath, const char* hostPath)
+{
+    standsFor = dosPath;
+    standIn = hostPath;
+}
+
+const char* dosPathStandIn(const char* dosPath)
+{
+    return standsFor && strcasecmp(dosPath, standsFor) == 0 ? standIn : 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// What a target adds to the loader's run besides the key that ends it. On a
+// PC nothing: only a key ends the two waits for the board. A target whose
+// keyboard can end (a script's standard input), or that is given bounds,
+// ends them by itself; it may also look at the file at the start and say
+// what the loader is waiting for.
+
+// The start: `hexfile` is the file that goes out once the board prompts.
+void loaderStarts(const char* hexfile);
+
+// The prompt wait, or the terminal step, begins.
+void promptWaitBegins();
+void terminalStepBegins();
+
+// A byte came from the board.
+void boardByteCame();
+
+// Non-zero when the wait in progress is over without a key: no prompt
+// within the bound, or in the terminal step, the board quiet for the bound.
+int waitRanOut();

@@ -369,4 +369,26 @@ TEST(LockFile, NothingPlantedAtTheTemporaryNameIsOpened)
     }
 }
 
+// A stale lock file another user made, in the sticky lock directory, is
+// one this user may not remove: the program says so, rather than that
+// someone keeps making it.
+TEST(LockFile, AStaleLockOfAnotherUserIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    struct stat dir;
+    if (stat("/var/lock", &dir) != 0 || !(dir.st_mode & S_ISVTX))
+        GTEST_SKIP() << "the lock directory is not sticky here";
+    reliability::Setup s;
+    ASSERT_EQ(chmod(s.line.path().c_str(), 0666), 0);
+    const std::string lock = lockFileOf(s.line.path());
+    ASSERT_TRUE(writeLockFile(s.line.path(), "4294967297\n"));
+    Process run(asNobody({programPath("panelctl")}), s.env(), s.console.programSide(), s.console.programSide());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_EQ(run.errors(),
+        "COM1 (" + s.line.path() + "): cannot remove the stale lock file " + lock + ": Operation not permitted\n");
+    EXPECT_TRUE(exists(lock));
+    unlink(lock.c_str());
+}
+
 } // namespace

@@ -196,8 +196,7 @@ void uucpLock(const ComDevice& com)
         }
         if (err != EEXIST) {
             fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.path).c_str(),
-                shownText(path).c_str(),
-                strerror(err));
+                shownText(path).c_str(), strerror(err));
             return;
         }
         Found lock = look(com, path);
@@ -209,7 +208,11 @@ void uucpLock(const ComDevice& com)
             comFailed(com, what.c_str(), 0);
         }
         // Its owner has gone without removing it: stale, ours to take.
-        unlink(path);
+        if (unlink(path) != 0 && errno != ENOENT) {
+            // In a directory open to all (sticky), only its owner may remove it.
+            std::string what = std::string("cannot remove the stale lock file ") + path + ": " + strerror(errno);
+            comFailed(com, what.c_str(), 0);
+        }
     }
     comFailed(com, "cannot take the lock file; another program keeps making it", 0);
 }

@@ -224,18 +224,21 @@ TEST(WaysOut, SignalEndsTheProgramThoughItsOutputCannotBeWritten)
 TEST(WaysOut, AnIgnoredSignalStaysIgnored)
 {
     for (const Target& target : targets) {
-        SCOPED_TRACE(target.program);
-        Session s;
-        s.start(target.program, s.console.programSide(), s.console.programSide(), SIGHUP);
-        target.reachWait(s);
-        if (HasFatalFailure())
-            return;
-        s.run->signal(SIGHUP);
-        s.console.settle(50);
-        ASSERT_TRUE(s.run->running());
-        s.console.type(target.endKeys);
-        EXPECT_EQ(s.run->wait(), 0);
-        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        // SIGALRM too, though the program's own bound on its ending uses it.
+        for (int sig : {SIGHUP, SIGALRM}) {
+            SCOPED_TRACE(std::string(target.program) + ", " + strsignal(sig));
+            Session s;
+            s.start(target.program, s.console.programSide(), s.console.programSide(), sig);
+            target.reachWait(s);
+            if (HasFatalFailure())
+                return;
+            s.run->signal(sig);
+            s.console.settle(50);
+            ASSERT_TRUE(s.run->running());
+            s.console.type(target.endKeys);
+            EXPECT_EQ(s.run->wait(), 0);
+            EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        }
     }
 }
 

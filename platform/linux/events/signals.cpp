@@ -14,6 +14,7 @@ volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t stopAsked = 0; // Ctrl-Z
 volatile sig_atomic_t continued = 0; // fg, bg, SIGCONT
 volatile sig_atomic_t boundArmed = 0;
+bool alarmIgnored = false; // by whoever started the program: the bound still needs SIGALRM
 int wakePipe[2] = {-1, -1};
 
 void nothing() {}
@@ -101,11 +102,13 @@ void onSignal(int sig, siginfo_t* info, void*)
     int savedErrno = errno;
     if (sig == SIGALRM && info->si_code == SI_KERNEL && boundArmed) {
         dieNow();
+    } else if (sig == SIGALRM && alarmIgnored) {
+        // one from outside, ignored as whoever started the program asked
     } else if ((isFault(sig) && info->si_code > 0) || (sig == SIGABRT && info->si_pid == getpid())) {
         restoreConsole();
         atEnd();
         sigaction(sig, &previous[sig], 0);
-        if (sig == SIGABRT || info->si_code <= 0)
+        if (sig == SIGABRT)
             raise(sig); // sent, not a fault: nothing repeats it
     } else if (!pendingSignal) {
         pendingSignal = sig;
@@ -134,8 +137,11 @@ void handle(int sig, void (*handler)(int))
 
 void handleEnding(int sig)
 {
-    if (sigaction(sig, 0, &previous[sig]) != 0 || previous[sig].sa_handler == SIG_IGN)
+    if (sigaction(sig, 0, &previous[sig]) != 0)
         return;
+    if (previous[sig].sa_handler == SIG_IGN && sig != SIGALRM)
+        return;
+    alarmIgnored = alarmIgnored || (sig == SIGALRM && previous[sig].sa_handler == SIG_IGN);
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
     endingSet(&action.sa_mask);

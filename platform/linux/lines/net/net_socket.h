@@ -59,13 +59,13 @@ public:
 
 private:
     [[noreturn]] void sendFailed(int err);
+    // Adds up to `limit` bytes of `bytes` to what waits, and sends what it can.
+    void queue(const std::string& bytes, size_t limit);
 
     const ComDevice& com_;
     int fd_ = -1;
     void (*decode_)(void*, const unsigned char*, size_t) = 0;
     void* owner_ = 0;
-    void queue(const std::string& bytes, size_t limit);
-
     std::string pending_;       // not yet taken by the connection
     long long lastTakenNs_ = 0; // when it last took some, or the queue began
     std::string firstData_; // the start of the connection's data

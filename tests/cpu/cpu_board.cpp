@@ -1,0 +1,147 @@
+#include "tests/cpu/cpu_board.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <termios.h>
+#include <unistd.h>
+
+#include "sim/board/hex_record.h"
+#include "tests/harness/byte_log.h"
+#include "tests/harness/proc_info.h"
+#include "tests/harness/pty.h"
+#include "tests/harness/read_text.h"
+
+using namespace harness;
+
+namespace {
+
+std::vector<std::string> boardArgs(const TempDir& files, const std::vector<std::string>& options)
+{
+    std::vector<std::string> args = {"--link", files.file("link"), "--log", files.file("log")};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+} // namespace
+
+CpuBoard::CpuBoard(const std::vector<std::string>& options, int keys)
+    : board_("cpuboard", boardArgs(files_, options), files_.file("link"), keys)
+{
+}
+
+std::string CpuBoard::receivedText() const { return textOf(readByteLog(files_.file("log"))); }
+
+bool CpuBoard::waitForReceivedTail(const std::string& tail, int timeoutMs) const
+{
+    return waitForByteLogTail(files_.file("log"), tail, timeoutMs);
+}
+
+std::vector<pid_t> CpuBoard::simulators()
+{
+    std::vector<pid_t> pids;
+    const std::string& text = board_.errors();
+    const std::string mark = "simulator pid ";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        pids.push_back(pid_t(std::stol(text.substr(at + mark.size()))));
+    return pids;
+}
+
+FarEnd::FarEnd(const std::string& path)
+{
+    // Non-blocking: a board that stops reading or writing fails the test
+    // at its deadline instead of holding it.
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0)
+        return;
+    termios tio;
+    tcgetattr(fd_, &tio);
+    cfmakeraw(&tio);
+    cfsetspeed(&tio, B9600);
+    tcsetattr(fd_, TCSANOW, &tio);
+    tcflush(fd_, TCIOFLUSH);
+}
+
+FarEnd::~FarEnd()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void FarEnd::send(const std::string& bytes)
+{
+    size_t done = 0;
+    long long end = monotonicUs() + 10000000;
+    while (fd_ >= 0 && done < bytes.size() && monotonicUs() < end) {
+        ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        pollfd p = {fd_, POLLOUT, 0};
+        poll(&p, 1, 20);
+    }
+}
+
+bool FarEnd::waitFor(const std::string& text, int timeoutMs, size_t from)
+{
+    long long end = monotonicUs() + timeoutMs * 1000LL;
+    while (received_.size() < from || received_.find(text, from) == std::string::npos) {
+        long long left = end - monotonicUs();
+        if (left <= 0 || fd_ < 0)
+            return false;
+        pollfd p = {fd_, POLLIN, 0};
+        if (poll(&p, 1, int(left / 1000) + 1) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0)
+            received_.append(buf, size_t(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
+bool processAlive(pid_t pid)
+{
+    char state = processState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+bool allEnded(const std::vector<pid_t>& pids, int timeoutMs)
+{
+    long long end = monotonicUs() + timeoutMs * 1000LL;
+    for (;;) {
+        bool any = false;
+        for (pid_t pid : pids)
+            any = any || processAlive(pid);
+        if (!any)
+            return true;
+        if (monotonicUs() >= end)
+            return false;
+        usleep(10000);
+    }
+}
+
+std::string sampleProgram() { return readText(CPU_SAMPLE); }
+
+HexCounts countsOf(const std::string& hexFile)
+{
+    HexCounts counts;
+    std::istringstream lines(hexFile);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line == "\r")
+            continue;
+        board::HexRecord record = board::parseRecord(line);
+        ++counts.records;
+        if (record.type == board::recordData)
+            counts.bytes += record.data.size();
+    }
+    return counts;
+}

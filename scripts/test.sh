@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: once as built for users (warnings
-# are errors), once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# are errors), once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and last the parsers under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,9 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE "dos|vm|wine")
+
+# The parsers under libFuzzer (clang, ASan and UBSan), all harnesses at once
+# for a short bounded time each; README tells how to fuzz for longer.
+cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+(cd build-fuzz && ctest -j8 --output-on-failure)

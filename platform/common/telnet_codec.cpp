@@ -22,7 +22,7 @@ bool theyMay(unsigned char option)
     return option == BINARY || option == SUPPRESS_GO_AHEAD;
 }
 
-void command(std::string& out, unsigned char verb, unsigned char option)
+void send(std::string& out, unsigned char verb, unsigned char option)
 {
     out += char(IAC);
     out += char(verb);
@@ -54,9 +54,9 @@ std::string TelnetCodec::opening()
 {
     std::string out;
     ours_[BINARY] = ours_[COM_PORT] = theirs_[BINARY] = Side::asked;
-    command(out, WILL, BINARY);
-    command(out, DO, BINARY);
-    command(out, WILL, COM_PORT);
+    send(out, WILL, BINARY);
+    send(out, DO, BINARY);
+    send(out, WILL, COM_PORT);
     return out;
 }
 
@@ -99,22 +99,16 @@ void TelnetCodec::receive(const unsigned char* bytes, size_t count, std::string&
         unsigned char b = bytes[i];
         switch (state_) {
         case State::data:
-            if (b == IAC)
-                state_ = State::command;
-            else
-                data += char(b);
+            if (b == IAC) {
+                state_ = State::command; // commands between CR and NUL leave them a pair
+                break;
+            }
+            if (b != 0 || !afterCr_ || theirs_[BINARY] != Side::no)
+                data += char(b); // else a server in plain telnet sent a lone CR as CR NUL
+            afterCr_ = b == '\r';
             break;
         case State::command:
-            state_ = State::data;
-            if (b == IAC) {
-                data += char(IAC);
-            } else if (b == WILL || b == WONT || b == DO || b == DONT) {
-                command_ = b;
-                state_ = State::option;
-            } else if (b == SB) {
-                sub_.clear();
-                state_ = State::sub;
-            } // anything else (NOP, go-ahead, break, ...) carries nothing for us
+            command(b, data);
             break;
         case State::option:
             negotiate(command_, b, reply);
@@ -131,15 +125,34 @@ void TelnetCodec::receive(const unsigned char* bytes, size_t count, std::string&
                 if (sub_.size() < 64)
                     sub_ += char(IAC);
                 state_ = State::sub;
-            } else {
-                // IAC SE ends it; anything else after IAC is a broken
-                // subnegotiation, ended here all the same.
+            } else if (b == SE) {
                 subnegotiation();
                 state_ = State::data;
+            } else {
+                // A command inside a subnegotiation that never ended: the
+                // subnegotiation is dropped unread and the command counts as
+                // one that stands alone.
+                command(b, data);
             }
             break;
         }
     }
+}
+
+// The byte after an IAC.
+void TelnetCodec::command(unsigned char b, std::string& data)
+{
+    state_ = State::data;
+    if (b == IAC) {
+        data += char(IAC);
+        afterCr_ = false;
+    } else if (b == WILL || b == WONT || b == DO || b == DONT) {
+        command_ = b;
+        state_ = State::option;
+    } else if (b == SB) {
+        sub_.clear();
+        state_ = State::sub;
+    } // anything else (NOP, go-ahead, break, ...) carries nothing for us
 }
 
 // One side of an option asked on (DO, WILL) or off (DONT, WONT); `accept`
@@ -151,18 +164,21 @@ void TelnetCodec::answerSide(bool wantedOn, bool accept, unsigned char on, unsig
 {
     if (!wantedOn) {
         if (side == Side::yes)
-            command(reply, off, option);
+            send(reply, off, option);
         side = Side::no;
     } else if (side == Side::asked) {
         side = Side::yes;
     } else if (side == Side::no) {
         side = accept ? Side::yes : Side::no;
-        command(reply, accept ? on : off, option);
+        send(reply, accept ? on : off, option);
     }
 }
 
 void TelnetCodec::negotiate(unsigned char verb, unsigned char option, std::string& reply)
 {
+    if (option == BINARY && (verb == WONT || verb == DONT)
+        && (verb == WONT ? theirs_ : ours_)[BINARY] != Side::no)
+        binaryRefused_ = true;
     if (verb == DO || verb == DONT)
         answerSide(verb == DO, weWill(option), WILL, WONT, option, ours_[option], reply);
     else

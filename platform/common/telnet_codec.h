@@ -35,10 +35,16 @@ public:
     bool lineAnswered() const { return answered_ == 0xF; }
     LineParams taken() const { return taken_; }
 
+    // The server has refused binary mode (either way) after it was asked
+    // for: the line is then plain telnet, which cannot carry every byte.
+    // From then on a NUL after a CR from the server is dropped (RFC 854).
+    bool binaryRefused() const { return binaryRefused_; }
+
 private:
     enum class Side { no, yes, asked };
     enum class State { data, command, option, sub, subCommand };
 
+    void command(unsigned char b, std::string& data);
     void negotiate(unsigned char command, unsigned char option, std::string& reply);
     static void answerSide(bool wantedOn, bool accept, unsigned char on, unsigned char off,
         unsigned char option, Side& side, std::string& reply);
@@ -50,5 +56,7 @@ private:
     Side ours_[256];   // options we perform
     Side theirs_[256]; // options the server performs
     unsigned answered_ = 0; // bit per answered setting
+    bool afterCr_ = false;  // the last data byte was a CR
+    bool binaryRefused_ = false;
     LineParams taken_;
 };

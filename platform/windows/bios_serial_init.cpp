@@ -2,6 +2,7 @@
 // speed and framing, whatever kind of line the port has.
 #include <stdio.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/pc.h"
 #include "platform/windows/com_ports.h"
 #include "platform/windows/ctrl_events.h"
@@ -34,6 +35,6 @@ void biosComInit(int port, unsigned char param)
         describe(line, wanted, sizeof wanted);
         describe(kept, got, sizeof got);
         fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number,
-            com->name.c_str(), got, wanted);
+            shownText(com->name.c_str()).c_str(), got, wanted);
     }
 }

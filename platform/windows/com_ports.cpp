@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/windows/serial_comm_list.h"
 #include "platform/windows/system_message.h"
 #include "platform/windows/waiting.h"
@@ -135,9 +136,12 @@ void comOpen(ComPort& com)
 void comFailed(const ComPort& com, const char* what, unsigned long err)
 {
     fflush(stdout);
+    // The name is the setting's value: shown so that none of it can act on
+    // the console.
+    std::string name = shownText(com.name.c_str());
     if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, com.name.c_str(), what, systemMessage(err).c_str());
+        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
     else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, com.name.c_str(), what);
+        fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
     exit(1);
 }

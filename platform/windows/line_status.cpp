@@ -10,6 +10,7 @@
 // until something can change it.
 #include <stdio.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/pc.h"
 #include "platform/windows/clock.h"
 #include "platform/windows/com_ports.h"
@@ -64,7 +65,7 @@ bool transmitterDrained(ComPort& com, PortState& st)
         st.drained = true;
     } else if (now - com.lineBusyUntilNs > driverBoundNs) {
         fprintf(stderr, "COM%d (%s): warning: the driver keeps reporting bytes to send; timed by the line "
-                        "from now on\n", com.number, com.name.c_str());
+                        "from now on\n", com.number, shownText(com.name.c_str()).c_str());
         st.driverIgnored = true;
         st.drained = true;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/common/hex_looks.h"
 #include "platform/common/loader_defaults.h"
+#include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/clock.h"
 #include "platform/windows/com_ports.h"
@@ -56,7 +57,7 @@ void wakeBy(long long atNs)
 std::string portName()
 {
     ComPort* com = comByPort(0);
-    return com ? "COM1 (" + com->name + ")" : std::string("COM1 (no port)");
+    return com ? "COM1 (" + shownText(com->name.c_str()) + ")" : std::string("COM1 (no port)");
 }
 
 long long currentBoundMs()
@@ -92,7 +93,7 @@ void loaderStarts(const char* hexfile)
         start[length++] = (unsigned char)c;
     textClose(file);
     if (const char* why = hexLooksWrong(start, length))
-        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", hexfile, why);
+        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", shownText(hexfile).c_str(), why);
 }
 
 void promptWaitBegins()

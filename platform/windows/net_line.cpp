@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/common/shown_text.h"
 #include "platform/common/telnet_codec.h"
 #include "platform/windows/clock.h"
 #include "platform/windows/com_ports.h"
@@ -177,14 +178,18 @@ private:
     void hold(const unsigned char* bytes, size_t count)
     {
         std::string data, reply;
-        if (telnet_)
+        if (telnet_) {
             codec_.receive(bytes, count, data, reply);
-        else
+            if (codec_.binaryRefused() && !binaryTold_) {
+                binaryTold_ = true;
+                warn("the server refused binary mode; a NUL that follows a carriage return is dropped");
+            }
+        } else
             data.assign((const char*)bytes, count);
         if (held_.size() - next_ + data.size() > heldLimit) {
             if (!overrunTold_)
                 fprintf(stderr, "COM%d (%s): warning: bytes dropped; the program does not read them fast enough\n",
-                    com_.number, com_.name.c_str());
+                    com_.number, shownText(com_.name.c_str()).c_str());
             overrunTold_ = true;
             size_t room = heldLimit - (held_.size() - next_);
             data.resize(room < data.size() ? room : data.size());
@@ -244,7 +249,7 @@ private:
 
     bool warn(const char* what)
     {
-        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, com_.name.c_str(), what);
+        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, shownText(com_.name.c_str()).c_str(), what);
         return true;
     }
 
@@ -257,6 +262,7 @@ private:
     size_t next_ = 0;
     bool closed_ = false;
     bool overrunTold_ = false;
+    bool binaryTold_ = false;
 };
 
 } // namespace

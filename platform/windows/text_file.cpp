@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/common/dos_path_rules.h"
+#include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/system_message.h"
 
@@ -70,7 +71,7 @@ void tell(const std::string& problem)
 {
     static std::string told;
     if (problem != told)
-        fprintf(stderr, "%s\n", problem.c_str());
+        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
     told = problem;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fstream>
 
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/lock_file.h"
@@ -250,6 +251,142 @@ TEST(LockFile, ALockFileThatCannotBeReadIsNamed)
     EXPECT_EQ(run.wait(), 1);
     EXPECT_EQ(run.errors(),
         "COM1 (" + s.line.path() + "): cannot read the lock file " + lock + ": Permission denied\n");
+    EXPECT_TRUE(exists(lock));
+    unlink(lock.c_str());
+}
+
+// The lock directory is open to everyone (Debian's /var/lock is 1777):
+// what another user planted at the lock file's name neither blocks the
+// program nor is followed or removed; it is named, and the line not used.
+TEST(LockFile, WhatIsPlantedAtTheLockFileIsNamedAndLeftAlone)
+{
+    TempDir elsewhere;
+    elsewhere.write("target", "precious\n");
+    const struct {
+        const char* kind;
+        std::function<int(const std::string&)> plant;
+        bool directory;
+    } cases[] = {
+        {"a FIFO", [](const std::string& at) { return mkfifo(at.c_str(), 0666); }, false},
+        {"a directory", [](const std::string& at) { return mkdir(at.c_str(), 0755); }, true},
+        {"a symbolic link", [&](const std::string& at) { return symlink(elsewhere.file("target").c_str(), at.c_str()); },
+            false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        reliability::Setup s;
+        const std::string lock = lockFileOf(s.line.path());
+        ASSERT_EQ(c.plant(lock), 0);
+        s.start("panelctl");
+        EXPECT_EQ(s.run->wait(), 1);
+        EXPECT_EQ(s.run->errors(),
+            "COM1 (" + s.line.path() + "): the lock file " + lock + " is " + c.kind + ", not a lock file\n");
+        struct stat st;
+        EXPECT_EQ(lstat(lock.c_str(), &st), 0) << "removed";
+        c.directory ? rmdir(lock.c_str()) : unlink(lock.c_str());
+    }
+    EXPECT_EQ(readText(elsewhere.file("target")), "precious\n");
+}
+
+// A number no process can have (past the kernel's limit, or wrapping to 1
+// or -1 as an int) names no owner: the lock is stale and taken over.
+TEST(LockFile, ANumberOutOfRangeIsStale)
+{
+    const std::string cases[] = {"4294967297\n", "99999999999999999999\n", "-1\n", std::string(1 << 20, '7')};
+    for (const std::string& content : cases) {
+        SCOPED_TRACE(content.substr(0, 24));
+        reliability::Setup s;
+        ASSERT_TRUE(writeLockFile(s.line.path(), content));
+        s.start("panelctl");
+        ASSERT_TRUE(s.console.waitFor("your choice: ")) << s.run->errors();
+        EXPECT_EQ(lockOwner(s.line.path()), s.run->pid());
+        s.console.type("x");
+        EXPECT_EQ(s.run->wait(), 0);
+        EXPECT_EQ(s.run->errors(), "");
+        EXPECT_FALSE(exists(lockFileOf(s.line.path())));
+        unlink(lockFileOf(s.line.path()).c_str()); // what a refusing program left
+    }
+}
+
+// The temporary file a lock is made in has a name no neighbour can foresee
+// and is made new: a FIFO or a hard link planted where the process number
+// would name it is never opened. The program is held before it starts
+// until they are in place.
+TEST(LockFile, NothingPlantedAtTheTemporaryNameIsOpened)
+{
+    TempDir elsewhere;
+    elsewhere.write("target", "precious\n");
+    const struct {
+        const char* kind;
+        std::function<int(const std::string&)> plant;
+    } cases[] = {
+        {"a FIFO", [](const std::string& at) { return mkfifo(at.c_str(), 0666); }},
+        {"a hard link", [&](const std::string& at) { return link(elsewhere.file("target").c_str(), at.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        reliability::Setup s;
+        int gate[2];
+        ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
+        const std::string program = programPath("panelctl"), com1 = "COM1=" + s.line.path();
+        pid_t pid = fork();
+        if (pid == 0) {
+            char go;
+            if (read(gate[0], &go, 1) != 1)
+                _exit(127);
+            setsid();
+            int tty = s.console.programSide();
+            dup2(tty, 0);
+            dup2(tty, 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            char* env[] = {(char*)com1.c_str(), (char*)"COM2=", (char*)"COM3=", (char*)"COM4=", nullptr};
+            execle(program.c_str(), program.c_str(), (char*)nullptr, env);
+            _exit(127);
+        }
+        const std::string planted = "/var/lock/LTMP.." + std::to_string(pid);
+        EXPECT_EQ(c.plant(planted), 0);
+        ASSERT_EQ(write(gate[1], "g", 1), 1);
+        close(gate[0]);
+        close(gate[1]);
+        bool menu = s.console.waitFor("your choice: ", 5000);
+        EXPECT_TRUE(menu) << "the program did not get through its lock";
+        if (menu) {
+            EXPECT_EQ(lockOwner(s.line.path()), pid);
+            s.console.type("x");
+        }
+        int status = -1;
+        for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; i++)
+            usleep(10000);
+        if (kill(pid, 0) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        removeLockFilesOf(pid);
+        unlink(planted.c_str());
+        EXPECT_EQ(readText(elsewhere.file("target")), "precious\n");
+    }
+}
+
+// A stale lock file another user made, in the sticky lock directory, is
+// one this user may not remove: the program says so, rather than that
+// someone keeps making it.
+TEST(LockFile, AStaleLockOfAnotherUserIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    struct stat dir;
+    if (stat("/var/lock", &dir) != 0 || !(dir.st_mode & S_ISVTX))
+        GTEST_SKIP() << "the lock directory is not sticky here";
+    reliability::Setup s;
+    ASSERT_EQ(chmod(s.line.path().c_str(), 0666), 0);
+    const std::string lock = lockFileOf(s.line.path());
+    ASSERT_TRUE(writeLockFile(s.line.path(), "4294967297\n"));
+    Process run(asNobody({programPath("panelctl")}), s.env(), s.console.programSide(), s.console.programSide());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_EQ(run.errors(),
+        "COM1 (" + s.line.path() + "): cannot remove the stale lock file " + lock + ": Operation not permitted\n");
     EXPECT_TRUE(exists(lock));
     unlink(lock.c_str());
 }

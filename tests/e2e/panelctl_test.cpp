@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
+#include <signal.h>
 
 #include "tests/harness/console.h"
 #include "tests/harness/display_process.h"
@@ -85,7 +87,8 @@ TEST(Panelctl, ShowsTheMenuAfterThePortReportSetsTheLineAndExitsOnXSendingNothin
     panel.exitWithZero();
     panel.line.settle(50);
     EXPECT_TRUE(panel.line.received().empty());
-    EXPECT_EQ(panel.console.output(), portReport + menu + "x");
+    // The program ends with the cursor at the start of a line, for the shell.
+    EXPECT_EQ(panel.console.output(), portReport + menu + "x\n");
 
     termios after = panel.console.settings();
     EXPECT_EQ(after.c_lflag, panel.terminalBefore.c_lflag);
@@ -123,6 +126,29 @@ TEST(Panelctl, EachInstructionKeySendsThePrefixAndAfter100msItsByte)
     panel.exitWithZero();
     panel.line.settle(50);
     EXPECT_EQ(panel.line.received().size(), 2 * std::size(table));
+}
+
+// Ctrl-C (or any ending signal) once the prefix has gone out: the pause
+// and the instruction byte still follow, so the display is never left
+// waiting for an instruction; then the program ends by the signal.
+TEST(Panelctl, AnEndingSignalAfterThePrefixLetsTheInstructionFinish)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        Panel panel;
+        ASSERT_TRUE(panel.console.waitFor(menu));
+        panel.console.type("c");
+        ASSERT_TRUE(panel.line.waitForBytes(1));
+        long long signalled = monotonicUs();
+        panel.run.signal(sig);
+        EXPECT_EQ(panel.run.wait(), 128 + sig);
+        panel.line.settle(50);
+        EXPECT_EQ(hex(panel.sentFrom(0)), hex(bytes({0xFE, 0x01})));
+        if (panel.line.received().size() == 2) {
+            EXPECT_GE(panel.line.received()[1].atUs - panel.line.received()[0].atUs, 50000);
+        }
+        std::cout << "[ figure ] ended " << (panel.run.endedUs() - signalled) / 1000 << " ms after the signal\n";
+    }
 }
 
 TEST(Panelctl, TextModeSendsTypedKeysUntilEscAndReturnsToTheMenu)

@@ -61,6 +61,32 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
     }
 }
 
+// A value with control characters (an ESC that would start a terminal
+// command, a C1 control, a byte that is not UTF-8) is shown escaped in
+// every message; printable UTF-8 stays as it is.
+TEST(PortSettings, ControlCharactersInAValueAreShownEscaped)
+{
+    EXPECT_EQ(refusalFor("/dev/\x1b[31mred\x07"), "COM1=/dev/\\x1B[31mred\\x07: no such file; the port counts as missing\n");
+    EXPECT_EQ(refusalFor("/dev/\xc2\x9b" "2J-\xff-\xc3\xa9"),
+        "COM1=/dev/\\xC2\\x9B2J-\\xFF-\xc3\xa9: no such file; the port counts as missing\n");
+
+    Console console;
+    const std::string address = "tcp://127.0.0.1:\x1b]0;title\x07";
+    Process run("linkprobe", console, {{"COM1", address}});
+    console.type("c");
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_EQ(run.errors(), "COM1 (tcp://127.0.0.1:\\x1B]0;title\\x07): cannot connect: the address must have the form host:port\n");
+
+    // The drive's setting, named when the file cannot be opened, likewise.
+    Console loaderConsole;
+    Process loader("hexsend-9600", loaderConsole, {{"DRIVE_D", "/nowhere\x1b[31m"}});
+    ASSERT_TRUE(loaderConsole.waitFor(noPorts + "\n\n"));
+    loaderConsole.type("k");
+    EXPECT_EQ(loader.wait(), 1); // nothing was loaded
+    EXPECT_NE(loader.errors().find("d:\\file.hex: DRIVE_D=/nowhere\\x1B[31m: no such directory\n"), std::string::npos)
+        << loader.errors();
+}
+
 // A device the user may not open: the message names the group to join, but
 // only where joining it would help; never the superuser's group.
 TEST(PortSettings, ADeviceTheUserMayNotOpenNamesItsGroup)

@@ -86,12 +86,49 @@ TEST(Screen, OnATerminalNoByteFromTheLineActsAsACommand)
     ASSERT_TRUE(s.startLoader());
     runThroughBothPhases(s);
     const std::string started = reportOfOnePort + "\n\n";
-    const std::string expected = started + shownOnScreen(beforePrompt) + "\n" + shownOnScreen(withoutFF(afterPrompt()));
+    // The last line shown is unfinished: the program ends it for the shell.
+    const std::string expected =
+        started + shownOnScreen(beforePrompt) + "\n" + shownOnScreen(withoutFF(afterPrompt())) + "\n";
     ASSERT_TRUE(s.console.waitFor(expected));
     EXPECT_EQ(s.console.output(), expected);
     const std::string shown = s.console.output().substr(started.size());
     EXPECT_EQ(firstCommand(shown), std::string::npos) << "at " << firstCommand(shown);
     EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+}
+
+// A message on the terminal the program draws on starts on a line of its
+// own, whatever the line showed before it; and a program leaves the cursor
+// at the start of a line when it ends ("#" then "x" in linkprobe).
+TEST(Screen, MessagesAndTheEndStartOnALineOfTheirOwn)
+{
+    {
+        reliability::Setup s;
+        s.drive.write("file.hex", "");
+        int tty = s.console.programSide();
+        s.run = std::make_unique<Process>(std::vector<std::string>{programPath("hexsend-9600")}, s.env(), tty, tty,
+            StartOptions{tty, "", 0, false});
+        ASSERT_TRUE(s.console.waitFor(reportOfOnePort + "\n\n"));
+        ASSERT_TRUE(waitUntil([&] { return baudOf(s.line.settings()) == 9600; }, 3000));
+        s.line.send("=0200");
+        ASSERT_TRUE(s.console.waitFor("=\n0200"));
+        s.line.hangUp();
+        EXPECT_EQ(s.run->wait(), 1);
+        ASSERT_TRUE(s.console.waitFor("0200\nCOM1 (" + s.line.path() + "): line lost"));
+        s.console.settle(50);
+        EXPECT_EQ(s.console.output().back(), '\n');
+    }
+    {
+        reliability::Setup s;
+        s.start("linkprobe");
+        s.console.type("c");
+        ASSERT_TRUE(s.console.waitFor("'y' for prompt\n"));
+        s.console.type("y");
+        ASSERT_TRUE(s.console.waitFor("prompt\n#"));
+        s.console.type("x");
+        EXPECT_EQ(s.run->wait(), 0);
+        s.console.settle(50);
+        EXPECT_EQ(s.console.output().substr(s.console.output().size() - 3), "\n#\n");
+    }
 }
 
 TEST(Screen, RedirectedOutputHoldsExactlyTheBytesReceived)

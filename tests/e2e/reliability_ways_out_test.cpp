@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
+#include <string.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/lock_file.h"
 #include "tests/harness/proc_info.h"
 #include "tests/harness/read_text.h"
 
@@ -122,6 +124,30 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
     }
 }
 
+// Every signal whose default would end the process ends it as SIGTERM
+// does, from outside: by that signal, the terminal restored, the lock file
+// gone. A SIGALRM from outside is not the program's own timer.
+TEST(WaysOut, EverySignalThatWouldEndItEndsItCleanly)
+{
+    std::vector<int> signals = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+        SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS,
+        SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    for (int sig : signals) {
+        SCOPED_TRACE(std::string("signal ") + std::to_string(sig) + " (" + strsignal(sig) + ")");
+        Session s;
+        s.start("linkprobe");
+        targets[0].reachWait(s);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(lockOwner(s.line.path()), s.run->pid());
+        s.run->signal(sig);
+        EXPECT_EQ(s.run->wait(), 128 + sig) << s.run->errors();
+        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        EXPECT_EQ(access(lockFileOf(s.line.path()).c_str(), F_OK), -1) << "the lock file was left";
+        EXPECT_EQ(s.run->errors(), "");
+    }
+}
+
 // Keys typed ahead of the one that ends a program are the shell's: the
 // program reads its last key (a whole cursor key's sequence) and no further.
 TEST(WaysOut, TypeAheadStaysForTheShell)
@@ -198,18 +224,21 @@ TEST(WaysOut, SignalEndsTheProgramThoughItsOutputCannotBeWritten)
 TEST(WaysOut, AnIgnoredSignalStaysIgnored)
 {
     for (const Target& target : targets) {
-        SCOPED_TRACE(target.program);
-        Session s;
-        s.start(target.program, s.console.programSide(), s.console.programSide(), SIGHUP);
-        target.reachWait(s);
-        if (HasFatalFailure())
-            return;
-        s.run->signal(SIGHUP);
-        s.console.settle(50);
-        ASSERT_TRUE(s.run->running());
-        s.console.type(target.endKeys);
-        EXPECT_EQ(s.run->wait(), 0);
-        EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        // SIGALRM too, though the program's own bound on its ending uses it.
+        for (int sig : {SIGHUP, SIGALRM}) {
+            SCOPED_TRACE(std::string(target.program) + ", " + strsignal(sig));
+            Session s;
+            s.start(target.program, s.console.programSide(), s.console.programSide(), sig);
+            target.reachWait(s);
+            if (HasFatalFailure())
+                return;
+            s.run->signal(sig);
+            s.console.settle(50);
+            ASSERT_TRUE(s.run->running());
+            s.console.type(target.endKeys);
+            EXPECT_EQ(s.run->wait(), 0);
+            EXPECT_TRUE(sameModes(s.console.settings(), s.before));
+        }
     }
 }
 

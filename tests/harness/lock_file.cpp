@@ -1,9 +1,9 @@
 #include "tests/harness/lock_file.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/harness/read_text.h"

@@ -141,3 +141,65 @@ TEST(TelnetCodec, AServerThatRefusesTheComPortOption)
 }
 
 } // namespace
+
+namespace {
+
+// A command that comes inside a subnegotiation that never ended (no IAC
+// SE): the subnegotiation is dropped, the command acts as if alone, and
+// neither ever turns into data.
+TEST(TelnetCodec, ACommandInsideAnUnfinishedSubnegotiationIsACommand)
+{
+    const struct {
+        const char* what;
+        std::string wire, data, reply;
+    } cases[] = {
+        {"a refused option", bytes({IAC, SB, COM_PORT, 101, IAC, WILL, ECHO_OPTION, 'A'}), "A",
+            bytes({IAC, DONT, ECHO_OPTION})},
+        {"a NOP", bytes({IAC, SB, COM_PORT, 101, 0, IAC, NOP, 'B'}), "B", ""},
+        {"a new subnegotiation", bytes({IAC, SB, COM_PORT, IAC, SB, COM_PORT, 107, 0x30, IAC, SE, 'C'}), "C", ""},
+        {"an escaped FF after it", bytes({IAC, SB, 24, IAC, DO, 24, IAC, IAC}), bytes({IAC}),
+            bytes({IAC, WONT, 24})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TelnetCodec codec;
+        codec.opening();
+        Decoded got = feed(codec, c.wire);
+        EXPECT_EQ(got.data, c.data);
+        EXPECT_EQ(got.reply, c.reply);
+    }
+    // The broken subnegotiation set nothing: a speed answer cut off by a
+    // command is not taken.
+    TelnetCodec codec;
+    codec.opening();
+    codec.setLine(decodeLineParams(0xE3));
+    feed(codec, bytes({IAC, SB, COM_PORT, 101, 0, 0, 0x04, char(0xB0), IAC, NOP}));
+    EXPECT_FALSE(codec.lineAnswered());
+    EXPECT_EQ(codec.taken().baud, 9600u);
+}
+
+// RFC 854: a server in plain telnet sends a lone CR as CR NUL. Once it has
+// refused binary mode, that NUL is dropped; while binary holds, a NUL is data.
+TEST(TelnetCodec, CrNulFromAServerThatRefusedBinaryMode)
+{
+    const std::string text = bytes({'a', '\r', 0, 'b', '\r', '\n', 0, '\r', IAC, NOP, 0});
+    TelnetCodec binary;
+    binary.opening();
+    feed(binary, bytes({IAC, WILL, BINARY, IAC, DO, BINARY}));
+    EXPECT_EQ(feed(binary, text).data, bytes({'a', '\r', 0, 'b', '\r', '\n', 0, '\r', 0}));
+    EXPECT_FALSE(binary.binaryRefused());
+
+    TelnetCodec plain;
+    plain.opening();
+    feed(plain, bytes({IAC, WONT, BINARY}));
+    EXPECT_TRUE(plain.binaryRefused());
+    EXPECT_EQ(feed(plain, text).data, bytes({'a', '\r', 'b', '\r', '\n', 0, '\r'}));
+
+    // Refused the other way only (DONT to our WILL): still refused.
+    TelnetCodec half;
+    half.opening();
+    feed(half, bytes({IAC, DONT, BINARY}));
+    EXPECT_TRUE(half.binaryRefused());
+}
+
+} // namespace

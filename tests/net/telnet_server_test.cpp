@@ -196,4 +196,26 @@ TEST(TelnetServer, AServerWithoutTheComPortOption)
         EXPECT_NE(c[1], SB) << "a setting sent to a server that refused the option";
 }
 
+// A server that refuses binary mode speaks plain telnet, where a lone CR
+// goes as CR NUL: the NUL is dropped, and the user is told once.
+TEST(TelnetServer, AServerThatRefusesBinaryMode)
+{
+    TelnetServer server;
+    TempDir drive;
+    Console console;
+    Process run("hexsend-9600", console, {{"COM1", server.address()}, {"DRIVE_D", drive.path()}});
+    ASSERT_TRUE(server.accept());
+    server.send(bytes({IAC, WONT, BINARY, IAC, DONT, BINARY, IAC, DONT, COM_PORT}));
+    const std::string prefix = "COM1 (" + server.address() + "): warning: ";
+    const std::string warnings = prefix + "the server refused binary mode; a NUL that follows a carriage return is dropped\n"
+        + prefix + "the server refuses to set the line (no COM port option); it keeps its settings\n";
+    ASSERT_TRUE(run.waitForErrors(warnings)) << run.errors();
+    ASSERT_TRUE(console.waitFor(started));
+    server.send(bytes({'a', '\r', 0, 'b', IAC, WONT, BINARY, '\r', 0, 'c'}));
+    ASSERT_TRUE(console.waitFor(started + "a\rb\rc"));
+    console.type("k");
+    EXPECT_EQ(run.wait(), 1); // no prompt came: nothing was loaded
+    EXPECT_EQ(run.errors().substr(0, warnings.size()), warnings); // then the loader's own word on the prompt
+}
+
 } // namespace

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/linux/console/drawn_output.h"
 #include "platform/linux/console/redirected_output.h"
+#include "platform/linux/console/screen_line.h"
 #include "platform/linux/events/signals.h"
 
 namespace {
@@ -39,15 +41,25 @@ void openDirectOutput()
     outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
-void restoreAtExit()
+// At every way out the cursor is left at the start of a line, for the
+// shell's prompt. Safe in a signal handler.
+void restoreAtEnd()
 {
+    screenLineEnd(consoleScreenFd());
     consoleRestore();
+}
+
+// The same terminal as the one the program draws on.
+bool sameTerminal(int fd, int other)
+{
+    struct stat a, b;
+    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
 // Runs before main: the programs themselves know nothing of terminals.
 __attribute__((constructor)) void startConsole()
 {
-    signalsKeepConsole(consoleRestore, consoleRetake);
+    signalsKeepConsole(restoreAtEnd, consoleRetake);
     stdoutTerminal = isatty(STDOUT_FILENO);
     // The buffer is given: without one the C library picks its own size
     // (the file system's block, 4 kB and more), not a DOS program's 512.
@@ -66,7 +78,13 @@ __attribute__((constructor)) void startConsole()
     installSignalHandlers();
     takeKeyboard();
     openDirectOutput();
-    atexit(restoreAtExit);
+    // Messages go on the terminal the program draws on: each on its own line.
+    if (sameTerminal(STDERR_FILENO, consoleScreenFd()))
+        if (FILE* messages = openMessageStream(STDERR_FILENO)) {
+            stderr = messages;
+            setvbuf(stderr, 0, _IONBF, 0);
+        }
+    atexit(restoreAtEnd);
 }
 
 } // namespace
@@ -90,6 +108,11 @@ void consoleRetake()
 int consoleOutFd()
 {
     return outFd;
+}
+
+int consoleScreenFd()
+{
+    return outFd >= 0 ? outFd : stdoutTerminal ? STDOUT_FILENO : -1;
 }
 
 bool stdoutIsTerminal()

@@ -14,3 +14,6 @@ int consoleOutFd();
 
 // Whether standard output goes to a terminal.
 bool stdoutIsTerminal();
+
+// The program's terminal, for ending its last line (-1: none).
+int consoleScreenFd();

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include "platform/common/pc_glyphs.h"
+#include "platform/linux/console/screen_line.h"
 #include "platform/linux/system/whole_write.h"
 
 namespace {
@@ -17,6 +18,7 @@ ssize_t writeToStream(void* cookie, const char* bytes, size_t length)
 
 bool writeDrawn(int fd, const char* bytes, size_t length)
 {
+    screenLineNote(bytes, length);
     char drawn[1024];
     size_t used = 0;
     for (size_t i = 0; i < length; i++) {

@@ -1,14 +1,17 @@
 #include "console/console.h"
+#include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/progress.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"
 
 // Sleeps on the monotonic clock, still noticing signals and failed lines.
 // Keys are left in standard input meanwhile: the program looks for them
-// only after the delay, and the next key test finds them there.
+// only after the delay, and the next key test finds them there. A pause
+// right after a byte went out holds an ending signal back (ending_hold.h).
 void delay(unsigned int ms)
 {
     long long deadline = nowNs() + ms * 1000000LL;
+    holdPause(deadline);
     while (nowNs() < deadline)
         waitForEvent(deadline, false);
     progressMade();

@@ -6,11 +6,15 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/linux/events/ending_hold.h"
+
 namespace {
 
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t stopAsked = 0; // Ctrl-Z
 volatile sig_atomic_t continued = 0; // fg, bg, SIGCONT
+volatile sig_atomic_t boundArmed = 0;
+bool alarmIgnored = false; // by whoever started the program: the bound still needs SIGALRM
 int wakePipe[2] = {-1, -1};
 
 void nothing() {}
@@ -18,20 +22,40 @@ void (*restoreConsole)() = nothing;
 void (*retakeConsole)() = nothing;
 void (*atEnd)() = nothing;
 
-// SIGQUIT is a key on the keyboard (Ctrl-\) like SIGINT; SIGPIPE comes
-// when a pipe's reader goes away under the program's standard output.
-const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Every signal whose default is to end the process (the real-time ones
+// too, added at run time). SIGQUIT is a key on the keyboard (Ctrl-\) like
+// SIGINT; SIGPIPE comes when a pipe's reader goes away under standard output.
+const int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+
+// Those the kernel sends for a fault of the program's own: it cannot come
+// back from one to a safe place.
+bool isFault(int sig)
+{
+    return sig == SIGILL || sig == SIGTRAP || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV || sig == SIGSYS;
+}
+
+// What each ending signal did before ours (a sanitizer's report of a fault).
+struct sigaction previous[NSIG];
 
 // From the first ending signal on, the program has this long to end: to
 // reach a safe place and write out its standard output. A reader that takes
-// nothing (a full pipe) must not keep it alive.
+// nothing (a full pipe) must not keep it alive. The bound is our own
+// SIGALRM, which the kernel sends (SI_KERNEL): one from outside is not it.
 const unsigned endingBoundSeconds = 1;
+
+template <typename F> void forEachEnding(F f)
+{
+    for (int sig : endingSignals)
+        f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        f(sig);
+}
 
 void endingSet(sigset_t* set)
 {
     sigemptyset(set);
-    for (int sig : endingSignals)
-        sigaddset(set, sig);
+    forEachEnding([&](int sig) { sigaddset(set, sig); });
 }
 
 // Ends the program by the first ending signal, the terminal restored.
@@ -46,12 +70,6 @@ void dieNow()
     sigaddset(&only, sig);
     sigprocmask(SIG_UNBLOCK, &only, 0);
     raise(sig);
-}
-
-// The bound has run out: no flush, which is what did not finish.
-void onEndingBound(int)
-{
-    dieNow();
 }
 
 void wakeWaits()
@@ -76,12 +94,25 @@ void onStopOrContinue(int sig)
 // The first ending signal counts; any later one (Ctrl-C and Ctrl-\ at
 // once, or timeout's second signal to the group) changes nothing: the
 // program ends by the first once it reaches a safe place, or when the bound
-// runs out.
-void onSignal(int sig)
+// runs out. A fault, or an abort() of the program's own, cannot wait for a
+// safe place: the terminal and the lock files are put right at once, and
+// the signal meets what handled it before (the default: the process ends).
+void onSignal(int sig, siginfo_t* info, void*)
 {
     int savedErrno = errno;
-    if (!pendingSignal) {
+    if (sig == SIGALRM && info->si_code == SI_KERNEL && boundArmed) {
+        dieNow();
+    } else if (sig == SIGALRM && alarmIgnored) {
+        // one from outside, ignored as whoever started the program asked
+    } else if ((isFault(sig) && info->si_code > 0) || (sig == SIGABRT && info->si_pid == getpid())) {
+        restoreConsole();
+        atEnd();
+        sigaction(sig, &previous[sig], 0);
+        if (sig == SIGABRT)
+            raise(sig); // sent, not a fault: nothing repeats it
+    } else if (!pendingSignal) {
         pendingSignal = sig;
+        boundArmed = 1;
         alarm(endingBoundSeconds);
         wakeWaits();
     }
@@ -101,6 +132,22 @@ void handle(int sig, void (*handler)(int))
     sigaddset(&action.sa_mask, SIGTSTP);
     sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
+    sigaction(sig, &action, 0);
+}
+
+void handleEnding(int sig)
+{
+    if (sigaction(sig, 0, &previous[sig]) != 0)
+        return;
+    if (previous[sig].sa_handler == SIG_IGN && sig != SIGALRM)
+        return;
+    alarmIgnored = alarmIgnored || (sig == SIGALRM && previous[sig].sa_handler == SIG_IGN);
+    struct sigaction action = {};
+    action.sa_sigaction = onSignal;
+    endingSet(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_flags = SA_SIGINFO; // no SA_RESTART: a wait must come back to notice it
     sigaction(sig, &action, 0);
 }
 
@@ -134,14 +181,9 @@ void installSignalHandlers()
 {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
         wakePipe[0] = wakePipe[1] = -1;
-    for (int sig : endingSignals)
-        handle(sig, onSignal);
+    forEachEnding(handleEnding);
     handle(SIGTSTP, onStopOrContinue);
     handle(SIGCONT, onStopOrContinue);
-    struct sigaction bound = {};
-    bound.sa_handler = onEndingBound;
-    sigemptyset(&bound.sa_mask);
-    sigaction(SIGALRM, &bound, 0);
 }
 
 int signalWakeFd()
@@ -157,12 +199,13 @@ void handlePendingSignal()
         continued = 0;
         retakeConsole();
     }
-    if (!pendingSignal)
-        return;
+    if (!pendingSignal || endingHeldUntilNs() >= 0)
+        return; // none, or one that waits for a step to finish
     // No later signal may cut the flush's write short (it would fail with
     // EINTR and drop the rest); only the bound can end it.
     sigset_t ending;
     endingSet(&ending);
+    sigdelset(&ending, SIGALRM);
     sigprocmask(SIG_BLOCK, &ending, 0);
     restoreConsole();
     // A reader that has gone makes the flush fail, not end the program by
@@ -170,4 +213,9 @@ void handlePendingSignal()
     signal(SIGPIPE, SIG_IGN);
     fflush(stdout);
     dieNow();
+}
+
+long long endingHeldUntilNs()
+{
+    return pendingSignal ? holdEndsNs() : -1;
 }

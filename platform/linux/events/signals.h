@@ -1,7 +1,9 @@
 #pragma once
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the program, but only
-// from a safe place: the handler just notes the signal and wakes every wait.
+// Every signal whose default is to end the process (SIGINT, SIGTERM,
+// SIGHUP, SIGUSR1, SIGALRM from outside, ...) ends the program the same
+// way, but only from a safe place: the handler just notes the signal and
+// wakes every wait.
 // Ctrl-Z (SIGTSTP) stops it the same way: the console restored while it is
 // stopped, taken again when it is continued.
 void installSignalHandlers();
@@ -20,3 +22,7 @@ int signalWakeFd();
 // If a signal came: restore the console, flush output, and die by that
 // signal; or stop, or take the console again after a stop.
 void handlePendingSignal();
+
+// While an ending signal waits for a step the far end must see whole
+// (ending_hold.h): when the step ends; else -1. A wait ends by then.
+long long endingHeldUntilNs();

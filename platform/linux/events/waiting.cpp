@@ -103,6 +103,10 @@ void waitWatch(WaitSource& source)
 
 void waitForEvent(long long deadlineNs, bool keys)
 {
+    handlePendingSignal(); // one held back for a step may be due
+    long long held = endingHeldUntilNs();
+    if (held >= 0 && (deadlineNs < 0 || held < deadlineNs))
+        deadlineNs = held;
     if (wakeByNs >= 0 && (deadlineNs < 0 || wakeByNs < deadlineNs))
         deadlineNs = wakeByNs;
     wakeByNs = -1;
@@ -153,10 +157,9 @@ void waitForEvent(long long deadlineNs, bool keys)
     for (int i = 0; i < n; i++)
         if (watched[i] && watched[i]->beforeSignals())
             watched[i]->fired(fds[i].revents);
-    if (fds[0].revents) {
+    if (fds[0].revents)
         drainWakePipe();
-        handlePendingSignal();
-    }
+    handlePendingSignal();
     for (int i = 0; i < n; i++)
         if (watched[i] && !watched[i]->beforeSignals())
             watched[i]->fired(fds[i].revents);

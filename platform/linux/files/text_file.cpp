@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/common/shown_text.h"
 #include "platform/linux/files/dos_path.h"
 #include "platform/linux/files/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
@@ -84,7 +85,7 @@ void tell(const std::string& problem)
 {
     static std::string told;
     if (problem != told)
-        fprintf(stderr, "%s\n", problem.c_str());
+        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
     told = problem;
 }
 

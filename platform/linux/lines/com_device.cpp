@@ -5,12 +5,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/common/shown_text.h"
+
 void comFailed(const ComDevice& com, const char* what, int err)
 {
     if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, com.path, what, strerror(err));
+        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, shownText(com.path).c_str(), shownText(what).c_str(),
+            strerror(err));
     else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, com.path, what);
+        fprintf(stderr, "COM%d (%s): %s\n", com.number, shownText(com.path).c_str(), shownText(what).c_str());
     exit(1);
 }
 

@@ -49,6 +49,14 @@ public:
     // A wait saw one of those: what is still to be read is kept for the
     // program, and once nothing is, the line is lost.
     virtual void farSideClosed() {}
+    // Bytes the connection has not taken yet wait in the transport: a wait
+    // also watches for these events (room to send; 0 while nothing waits)
+    // and calls outputRoom() after it, until outputDeadlineNs() (-1: none),
+    // when outputRoom() finds the line lost.
+    virtual short outputEvents() const { return 0; }
+    virtual void outputRoom() {}
+    virtual long long outputDeadlineNs() const { return -1; }
+
     // The descriptor hung up or failed with nothing left to read: a
     // transport that can say more of why ends the program here itself.
     virtual void hungUp() {}

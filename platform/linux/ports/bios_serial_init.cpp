@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/common/line_params.h"
+#include "platform/common/shown_text.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
 #include "platform/pc.h"
@@ -55,7 +56,7 @@ void biosComInit(int port, unsigned char param)
         char wanted[32], got[32];
         describe(line, wanted, sizeof wanted);
         describe(kept, got, sizeof got);
-        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number, com->path,
+        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number, shownText(com->path).c_str(),
                 got, wanted);
     }
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
 
 namespace {
@@ -92,5 +93,5 @@ void comTellRefusals()
     ComDevice* table = comTable();
     for (int i = 0; i < 4; i++)
         if (!table[i].refusal.empty())
-            fprintf(stderr, "%s\n", table[i].refusal.c_str());
+            fprintf(stderr, "%s\n", shownText(table[i].refusal.c_str()).c_str());
 }

@@ -14,6 +14,7 @@
 
 #include <poll.h>
 
+#include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/progress.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
@@ -55,6 +56,7 @@ PortState states[4];
 // Changes whenever the program does anything with a present port or moves
 // on.
 unsigned long presentActivity = 0;
+
 
 PortState& stateOf(const ComDevice& com)
 {
@@ -142,7 +144,7 @@ public:
         ComDevice& com = comTable()[index_];
         if (!com.transport || !com.transport->isOpen())
             return false;
-        events_ = (lineWantsInput(com) ? POLLIN : 0) | com.transport->hangUpEvents();
+        events_ = (lineWantsInput(com) ? POLLIN : 0) | com.transport->hangUpEvents() | com.transport->outputEvents();
         fd = com.transport->pollFd();
         events = events_;
         return true;
@@ -151,8 +153,16 @@ public:
     {
         ComDevice& com = comTable()[index_];
         comCheckPoll(com, revents);
+        if (events_ & POLLOUT)
+            com.transport->outputRoom();
         if (events_ & POLLIN)
             lineInputSeen(com, revents & POLLIN);
+    }
+    // Bytes the connection has not taken: the line is lost if it takes none by then.
+    long long decisionNs(bool) override
+    {
+        ComDevice& com = comTable()[index_];
+        return com.transport && com.transport->isOpen() ? com.transport->outputDeadlineNs() : -1;
     }
     bool beforeSignals() const override { return true; }
 
@@ -187,6 +197,7 @@ unsigned char readData(ComDevice& com)
 {
     unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
     bool moved = com.transport->readByte(byte);
+    holdLineRead();
     stateOf(com).input = Input::unknown;
     if (moved)
         progressMade();
@@ -199,6 +210,9 @@ void writeData(ComDevice& com, unsigned char byte)
     com.lineBusyUntilNs = lineBusyAfterByteNs(com.line, com.lineBusyUntilNs, nowNs());
     stateOf(com).drained = false;
     progressMade();
+    // The byte that completes a step is out: an ending held for it is due.
+    holdByteWritten();
+    handlePendingSignal();
 }
 
 } // namespace

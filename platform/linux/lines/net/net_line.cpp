@@ -1,5 +1,18 @@
 #include "platform/linux/lines/net/net_line.h"
 
+#include <stdio.h>
+
+#include "platform/common/shown_text.h"
+#include "platform/linux/lines/com_device.h"
+
+namespace {
+
+// What a line holds for the program that has not read it: a kernel tty
+// holds as much.
+const size_t holdBound = 4096;
+
+} // namespace
+
 NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
 {
     // What the server sent before a send found it gone: no answer can reach it now.
@@ -25,6 +38,18 @@ void NetLine::hold(const unsigned char* bytes, size_t count, std::string& reply)
 {
     std::string data = decode(bytes, count, reply);
     socket_.noteData(data);
+    if (next_ > 0) {
+        held_.erase(0, next_);
+        next_ = 0;
+    }
+    size_t room = holdBound - held_.size();
+    if (data.size() > room) {
+        data.resize(room);
+        if (!overrun_)
+            fprintf(stderr, "COM%d (%s): warning: overrun: more than %zu bytes came before the program read them; "
+                "the rest were dropped\n", com_.number, shownText(com_.path).c_str(), holdBound);
+        overrun_ = true;
+    }
     held_ += data;
 }
 

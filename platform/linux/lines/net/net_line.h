@@ -24,13 +24,17 @@ public:
     short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
     void farSideClosed() override;
     void hungUp() override { socket_.hungUp(); }
+    short outputEvents() const override { return socket_.holdsOutput() ? POLLOUT : 0; }
+    void outputRoom() override { socket_.flush(); }
+    long long outputDeadlineNs() const override { return socket_.stuckDeadlineNs(); }
 
 protected:
     // The data bytes among `bytes` off the wire; what must go back to the
     // server is appended to `reply`.
     virtual std::string decode(const unsigned char* bytes, size_t count, std::string& reply) = 0;
 
-    // Decodes `bytes` and holds their data bytes for reading.
+    // Decodes `bytes` and holds their data bytes for reading, as many as a
+    // UART's buffer would: past that they are dropped, with one warning.
     void hold(const unsigned char* bytes, size_t count, std::string& reply);
     // Once the server has closed, the line is lost when nothing is held.
     void endIfClosedAndEmpty();
@@ -42,4 +46,5 @@ protected:
     bool closed_ = false; // the server has closed; only what is held is left
     std::string held_;    // data bytes, read up to next_
     size_t next_ = 0;
+    bool overrun_ = false; // told
 };

@@ -20,6 +20,12 @@ namespace {
 
 const long long connectTimeoutNs = 10 * 1000000000LL;
 
+// A connection that takes none of what waits for this long is lost.
+const long long takesNothingNs = 5 * 1000000000LL;
+// What may wait to be sent: far more than a line's bytes at its speed in
+// that time, a few dozen of the program's own requests.
+const size_t pendingBound = 16 * 1024;
+
 // "host:port" or "[v6 address]:port" after the scheme; false when the
 // setting has no such form.
 bool splitAddress(const char* setting, std::string& host, std::string& port)
@@ -150,27 +156,65 @@ size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)
 
 bool NetSocket::awaitInput(long long deadlineNs)
 {
-    short revents = 0;
-    return awaitEvents(fd_, POLLIN, deadlineNs, revents);
+    for (;;) {
+        long long until = deadlineNs;
+        long long stuck = stuckDeadlineNs();
+        if (stuck >= 0 && (until < 0 || stuck < until))
+            until = stuck;
+        short revents = 0;
+        bool woke = awaitEvents(fd_, POLLIN | (holdsOutput() ? POLLOUT : 0), until, revents);
+        flush();
+        if (woke && (revents & ~POLLOUT))
+            return true;
+        if (!woke && until == deadlineNs)
+            return false;
+    }
 }
 
-void NetSocket::sendAll(const std::string& bytes)
+long long NetSocket::stuckDeadlineNs() const
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return pending_.empty() ? -1 : lastTakenNs_ + takesNothingNs;
+}
+
+void NetSocket::queue(const std::string& bytes, size_t limit)
+{
+    if (pending_.empty())
+        lastTakenNs_ = nowNs();
+    pending_.append(bytes, 0, limit);
+    flush();
+}
+
+void NetSocket::sendData(const std::string& bytes)
+{
+    while (pending_.size() >= pendingBound) {
+        short revents = 0;
+        awaitEvents(fd_, POLLOUT, stuckDeadlineNs(), revents);
+        flush();
+    }
+    queue(bytes, bytes.size());
+}
+
+void NetSocket::sendAnswers(const std::string& bytes)
+{
+    if (pending_.size() < pendingBound)
+        queue(bytes, pendingBound - pending_.size());
+}
+
+void NetSocket::flush()
+{
+    while (!pending_.empty()) {
+        ssize_t n = send(fd_, pending_.data(), pending_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
-            done += size_t(n);
+            pending_.erase(0, size_t(n));
+            lastTakenNs_ = nowNs();
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             sendFailed(errno);
-        // The connection's buffer is full: wait until it takes more.
-        short revents = 0;
-        awaitEvents(fd_, POLLOUT, -1, revents);
-        if (revents & (POLLERR | POLLHUP | POLLNVAL))
-            comCheckPoll(com_, revents);
+        break;
     }
+    if (!pending_.empty() && nowNs() >= lastTakenNs_ + takesNothingNs)
+        comFailed(com_, "line lost: the server has taken nothing for 5 s", 0);
 }
 
 void NetSocket::noteData(const std::string& data)

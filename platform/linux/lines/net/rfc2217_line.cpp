@@ -2,6 +2,7 @@
 // the server sets its serial line to what the program asks for.
 #include <stdio.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/common/telnet_codec.h"
 #include "platform/linux/lines/com_device.h"
 #include "platform/linux/lines/net/net_line.h"
@@ -22,7 +23,7 @@ public:
         if (socket_.isOpen())
             return;
         socket_.connect();
-        socket_.sendAll(codec_.opening());
+        socket_.sendData(codec_.opening());
     }
 
     bool setUp(const LineParams& wanted, LineParams& kept) override
@@ -31,7 +32,7 @@ public:
             return warn("the server did not take up the COM port option; the line keeps its settings");
         if (!codec_.comPortAgreed())
             return warn("the server refuses to set the line (no COM port option); it keeps its settings");
-        socket_.sendAll(codec_.setLine(wanted));
+        socket_.sendData(codec_.setLine(wanted));
         if (!awaitServer([&] { return codec_.lineAnswered(); }))
             return warn("the server did not confirm the line settings");
         kept = codec_.taken();
@@ -53,7 +54,7 @@ public:
     {
         std::string wire;
         TelnetCodec::escape(byte, wire);
-        socket_.sendAll(wire);
+        socket_.sendData(wire);
     }
 
 private:
@@ -61,6 +62,10 @@ private:
     {
         std::string data;
         codec_.receive(bytes, count, data, reply);
+        if (codec_.binaryRefused() && !binaryTold_) {
+            binaryTold_ = true;
+            warn("the server refused binary mode; a NUL that follows a carriage return is dropped");
+        }
         return data;
     }
 
@@ -79,7 +84,7 @@ private:
         std::string reply;
         hold(buffer, n, reply); // first: the answer may find the server gone
         if (!reply.empty())
-            socket_.sendAll(reply);
+            socket_.sendAnswers(reply);
     }
 
     template <typename Done> bool awaitServer(Done done)
@@ -96,11 +101,12 @@ private:
 
     bool warn(const char* what)
     {
-        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, com_.path, what);
+        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, shownText(com_.path).c_str(), what);
         return true;
     }
 
     TelnetCodec codec_;
+    bool binaryTold_ = false;
 };
 
 } // namespace

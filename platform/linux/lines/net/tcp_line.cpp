@@ -35,7 +35,7 @@ public:
         return true;
     }
 
-    void writeByte(unsigned char byte) override { socket_.sendAll(std::string(1, char(byte))); }
+    void writeByte(unsigned char byte) override { socket_.sendData(std::string(1, char(byte))); }
 
 private:
     std::string decode(const unsigned char* bytes, size_t count, std::string&) override

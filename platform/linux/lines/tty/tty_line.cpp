@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_device.h"
 #include "platform/linux/lines/line_transport.h"
@@ -220,7 +221,7 @@ private:
         fprintf(stderr,
             "COM%d (%s): warning: the device never reports its output as sent (%s); "
             "timing the line by its speed alone\n",
-            com_.number, com_.path, report);
+            com_.number, shownText(com_.path).c_str(), report);
         return false;
     }
 

@@ -14,8 +14,10 @@
 
 #include <string>
 
+#include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/tty/lock_owner.h"
 
 namespace {
 
@@ -44,38 +46,58 @@ bool lockPath(const char* device, char* out, size_t size)
     return n > 0 && (size_t)n < size;
 }
 
-// A number as text, spaces before it and a newline after: "%10d\n" and "%d\n".
-bool isTextNumber(const char* text, size_t length)
+// What a look at an existing lock file found.
+struct Found {
+    bool gone = false; // removed meanwhile
+    long owner = 0;    // 0 when it names no process that can exist
+    time_t changed = 0;
+};
+
+const char* oddKind(mode_t mode)
 {
-    size_t i = 0;
-    while (i < length && text[i] == ' ')
-        i++;
-    size_t digits = i;
-    while (i < length && text[i] >= '0' && text[i] <= '9')
-        i++;
-    return i > digits && i + 1 == length && text[i] == '\n';
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a plain file";
 }
 
-// The process id a lock file names: ten digits and a newline as text, or
-// (older tools) the binary int; 0 when it names none. Four bytes that read
-// as a number and a newline are text: as a binary int they would be a
-// number far past any process's.
-long ownerOf(const char* path)
+// Reads the lock file at `path`. The lock directory is open to everyone:
+// whatever was planted there must not block the program (a FIFO), lead it
+// elsewhere (a link) or flood it (a huge file). Anything but a plain file
+// ends the program with a message saying what it is.
+Found look(const ComDevice& com, const char* path)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return -1; // gone meanwhile
-    char text[64] = {};
-    ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n == (ssize_t)sizeof(int) && !isTextNumber(text, size_t(n))) {
-        int binary;
-        memcpy(&binary, text, sizeof binary);
-        return binary > 0 ? binary : 0;
+    Found found;
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    if (fd < 0 && errno == ENOENT) {
+        found.gone = true;
+        return found;
     }
-    if (n <= 0)
-        return 0;
-    return strtol(text, 0, 10);
+    if (fd < 0 && errno == ELOOP)
+        st.st_mode = S_IFLNK;
+    else if (fd < 0 || fstat(fd, &st) != 0) {
+        std::string what = std::string("cannot read the lock file ") + path + ": " + strerror(errno);
+        comFailed(com, what.c_str(), 0);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::string what = std::string("the lock file ") + path + " is " + oddKind(st.st_mode) +
+                           ", not a lock file";
+        comFailed(com, what.c_str(), 0);
+    }
+    char text[lockFileMaxBytes];
+    ssize_t n = read(fd, text, sizeof text);
+    close(fd);
+    found.owner = n > 0 ? lockOwnerFrom(text, size_t(n)) : 0;
+    found.changed = st.st_mtime;
+    return found;
 }
 
 bool alive(long pid)
@@ -112,23 +134,23 @@ bool holdsDevice(long pid, const char* device)
 // a process that has not had the device open for a while (the owner died,
 // the number went to someone else) is as stale as one whose process is
 // gone. The while covers a tool that makes its lock first and opens after.
-bool stillHeld(const char* lock, long owner, const char* device)
+bool stillHeld(const Found& lock, const char* device)
 {
-    if (!alive(owner))
+    if (!alive(lock.owner))
         return false;
-    struct stat st;
-    if (stat(lock, &st) != 0 || time(0) - st.st_mtime < 3)
+    if (time(0) - lock.changed < 3)
         return true;
-    return holdsDevice(owner, device);
+    return holdsDevice(lock.owner, device);
 }
 
 // Made under a name of our own and linked into place: the lock appears
-// whole or not at all, and of two programs only one can link it.
+// whole or not at all, and of two programs only one can link it. The name
+// is new and unforeseeable (O_EXCL, random): nothing planted there is opened.
 bool create(const char* path, int& err)
 {
     char temporary[PATH_MAX];
-    snprintf(temporary, sizeof temporary, "%s/LTMP..%ld", lockDirectory, (long)getpid());
-    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    snprintf(temporary, sizeof temporary, "%s/LTMP..%ld.XXXXXX", lockDirectory, (long)getpid());
+    int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) {
         err = errno;
         return false;
@@ -173,24 +195,24 @@ void uucpLock(const ComDevice& com)
             return;
         }
         if (err != EEXIST) {
-            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, com.path, path,
-                strerror(err));
+            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.path).c_str(),
+                shownText(path).c_str(), strerror(err));
             return;
         }
-        long owner = ownerOf(path);
-        if (owner < 0 && errno != ENOENT) {
-            std::string what = std::string("cannot read the lock file ") + path + ": " + strerror(errno);
-            comFailed(com, what.c_str(), 0);
-        }
-        if (owner < 0)
+        Found lock = look(com, path);
+        if (lock.gone)
             continue; // removed meanwhile: try again, and never remove what may be a new one
-        if (stillHeld(path, owner, com.path)) {
-            std::string what = "in use by another program (process " + std::to_string(owner) + ", lock file " +
+        if (stillHeld(lock, com.path)) {
+            std::string what = "in use by another program (process " + std::to_string(lock.owner) + ", lock file " +
                                path + ")";
             comFailed(com, what.c_str(), 0);
         }
         // Its owner has gone without removing it: stale, ours to take.
-        unlink(path);
+        if (unlink(path) != 0 && errno != ENOENT) {
+            // In a directory open to all (sticky), only its owner may remove it.
+            std::string what = std::string("cannot remove the stale lock file ") + path + ": " + strerror(errno);
+            comFailed(com, what.c_str(), 0);
+        }
     }
     comFailed(com, "cannot take the lock file; another program keeps making it", 0);
 }

@@ -36,11 +36,13 @@ if objects:
     found = []
     for top in sys.argv[2:]:
         for root, _, names in os.walk(top):
-            found += [os.path.join(root, n) for n in names if n.endswith('.o')]
+            found += [os.path.join(root, n) for n in names if n.endswith(('.o', '.obj'))]
     files = []
     def name(o):  # build/.../CMakeFiles/t.dir/lines/tty/tty_line.cpp.o -> lines/tty/tty_line
         o = re.sub(r'^.*?\.dir/', '', o)
-        return re.sub(r'\.(cpp|S)\.o$', '', o)
+        root = os.getcwd().lstrip('/') + '/'  # a source outside its project is named by its full path
+        o = o[len(root):] if o.startswith(root) else o
+        return re.sub(r'\.(cpp|S)\.o(bj)?$', '', o)
     defined, undefined = {}, {}
     for o in sorted(found):
         n = name(o)

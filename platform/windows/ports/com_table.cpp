@@ -1,4 +1,4 @@
-#include "platform/windows/com_ports.h"
+#include "platform/windows/ports/com_table.h"
 
 #include <windows.h>
 
@@ -7,10 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/common/shown_text.h"
-#include "platform/windows/serial_comm_list.h"
-#include "platform/windows/system_message.h"
-#include "platform/windows/waiting.h"
+#include "platform/windows/events/waiting.h"
+#include "platform/windows/lines/serial/serial_comm_list.h"
 
 namespace {
 
@@ -126,22 +124,4 @@ ComPort* comByAddress(unsigned short address, int* reg)
         }
     }
     return 0;
-}
-
-void comOpen(ComPort& com)
-{
-    com.transport->open();
-}
-
-void comFailed(const ComPort& com, const char* what, unsigned long err)
-{
-    fflush(stdout);
-    // The name is the setting's value: shown so that none of it can act on
-    // the console.
-    std::string name = shownText(com.name.c_str());
-    if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
-    else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
-    exit(1);
 }

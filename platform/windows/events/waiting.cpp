@@ -1,7 +1,7 @@
-#include "platform/windows/waiting.h"
+#include "platform/windows/events/waiting.h"
 
-#include "platform/windows/clock.h"
-#include "platform/windows/ctrl_events.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/system/clock.h"
 
 // Windows 10 1803 and later; MinGW's headers do not name it yet.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -91,4 +91,14 @@ void waitForEvent(long long deadlineNs, bool keys)
         handlePendingCtrl();
     if (watched[slot])
         watched[slot]->signalled();
+}
+
+void waitForInput()
+{
+    for (int i = 0; i < sourceCount; i++)
+        if (sources[i].source->holdsInput())
+            return;
+    for (int i = 0; i < sourceCount; i++)
+        sources[i].source->endIfExhausted();
+    waitForEvent(-1);
 }

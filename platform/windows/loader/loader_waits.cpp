@@ -11,11 +11,11 @@
 #include "platform/common/loader_defaults.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
-#include "platform/windows/clock.h"
-#include "platform/windows/com_ports.h"
-#include "platform/windows/console_mode.h"
-#include "platform/windows/keyboard.h"
-#include "platform/windows/waiting.h"
+#include "platform/windows/console/console_mode.h"
+#include "platform/windows/console/keyboard.h"
+#include "platform/windows/events/waiting.h"
+#include "platform/windows/ports/com_table.h"
+#include "platform/windows/system/clock.h"
 
 namespace {
 

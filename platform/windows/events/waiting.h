@@ -11,6 +11,11 @@ public:
     virtual long long deadlineNs() { return -1; }
     // The wait found it signalled: take what came.
     virtual void signalled() = 0;
+    // Input it brought waits to be taken.
+    virtual bool holdsInput() { return false; }
+    // No input can come from it any more and none waits: ends the program as
+    // it must. Returns otherwise.
+    virtual void endIfExhausted() {}
 
 protected:
     ~WaitSource() = default;
@@ -27,3 +32,8 @@ void addWaitSource(WaitSource* source, bool keys);
 // and a high-resolution waitable timer together, so a wait costs no
 // processor time. Handles what it finds.
 void waitForEvent(long long deadlineNs, bool keys = true);
+
+// For a caller that tests for input with nothing else to do: returns at
+// once when input waits; a source that can bring none any more ends the
+// program; otherwise waits for whatever comes.
+void waitForInput();

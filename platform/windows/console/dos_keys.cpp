@@ -1,4 +1,4 @@
-#include "platform/windows/dos_keys.h"
+#include "platform/windows/console/dos_keys.h"
 
 namespace {
 

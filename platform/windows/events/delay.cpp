@@ -1,8 +1,8 @@
 #include "console/console.h"
-#include "platform/windows/clock.h"
-#include "platform/windows/ctrl_events.h"
-#include "platform/windows/progress.h"
-#include "platform/windows/waiting.h"
+#include "platform/windows/system/clock.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/events/progress.h"
+#include "platform/windows/events/waiting.h"
 
 // Sleeps on the high-resolution waitable timer, still noticing Ctrl-C and
 // failed lines. Keys stay in the console meanwhile: the program looks for

@@ -10,7 +10,7 @@
 #include "platform/common/dos_path_rules.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
-#include "platform/windows/system_message.h"
+#include "platform/windows/system/system_message.h"
 
 struct TextFile {
     HANDLE handle;

@@ -1,6 +1,8 @@
-#include "platform/windows/console_mode.h"
+#include "platform/windows/console/console_mode.h"
 
 #include <windows.h>
+
+#include "platform/windows/events/ctrl_events.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ void consoleTake()
         return;
     input = in;
     savedMode = mode;
+    ctrlKeepsConsole(consoleRestore);
     DWORD keys = (mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT)) |
                  ENABLE_PROCESSED_INPUT;
     if (SetConsoleMode(in, keys))

@@ -4,8 +4,8 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/pc.h"
-#include "platform/windows/com_ports.h"
-#include "platform/windows/ctrl_events.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/ports/com_table.h"
 
 namespace {
 

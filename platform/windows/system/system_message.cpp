@@ -1,4 +1,4 @@
-#include "platform/windows/system_message.h"
+#include "platform/windows/system/system_message.h"
 
 #include <windows.h>
 

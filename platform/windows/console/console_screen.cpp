@@ -1,4 +1,4 @@
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console/console_screen.h"
 
 #include <windows.h>
 

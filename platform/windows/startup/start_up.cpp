@@ -1,10 +1,10 @@
 // Runs before main: the programs themselves know nothing of consoles.
 #include <stdlib.h>
 
-#include "platform/windows/console_mode.h"
-#include "platform/windows/console_screen.h"
-#include "platform/windows/ctrl_events.h"
-#include "platform/windows/keyboard.h"
+#include "platform/windows/console/console_mode.h"
+#include "platform/windows/console/console_screen.h"
+#include "platform/windows/console/keyboard.h"
+#include "platform/windows/events/ctrl_events.h"
 
 namespace {
 

@@ -1,20 +1,25 @@
-#include "platform/windows/ctrl_events.h"
+#include "platform/windows/events/ctrl_events.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-
-#include "platform/windows/console_mode.h"
 
 namespace {
 
 HANDLE pending = 0;
 volatile LONG ending = 0;
+void (*volatile consoleUndo)() = 0;
+
+void restoreConsole()
+{
+    if (void (*undo)() = consoleUndo)
+        undo();
+}
 
 const DWORD endingBoundMs = 1000;
 
 BOOL WINAPI onCtrl(DWORD)
 {
-    consoleRestore();
+    restoreConsole();
     InterlockedExchange(&ending, 1);
     SetEvent(pending);
     // Windows ends the process once this returns for a close; for Ctrl-C
@@ -32,6 +37,11 @@ void installCtrlHandler()
     SetConsoleCtrlHandler(onCtrl, TRUE);
 }
 
+void ctrlKeepsConsole(void (*restore)())
+{
+    consoleUndo = restore;
+}
+
 HANDLE ctrlEvent()
 {
     return pending;
@@ -41,7 +51,7 @@ void handlePendingCtrl()
 {
     if (!ending)
         return;
-    consoleRestore();
+    restoreConsole();
     fflush(stdout);
     exit(STATUS_CONTROL_C_EXIT);
 }

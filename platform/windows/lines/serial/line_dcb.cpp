@@ -1,4 +1,4 @@
-#include "platform/windows/line_dcb.h"
+#include "platform/windows/lines/serial/line_dcb.h"
 
 void applyLineParams(const LineParams& line, DCB& dcb)
 {

@@ -1,18 +1,18 @@
 // kbhit and getch over the console's input, or over standard input's bytes
 // when it is not a console (a pipe, a file, NUL), decoded as a terminal's.
-#include "platform/windows/keyboard.h"
+#include "platform/windows/console/keyboard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
-#include "platform/windows/clock.h"
-#include "platform/windows/console_mode.h"
-#include "platform/windows/ctrl_events.h"
-#include "platform/windows/dos_keys.h"
-#include "platform/windows/progress.h"
-#include "platform/windows/waiting.h"
+#include "platform/windows/console/console_mode.h"
+#include "platform/windows/console/dos_keys.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/events/progress.h"
+#include "platform/windows/events/waiting.h"
+#include "platform/windows/system/clock.h"
 
 namespace {
 
@@ -128,6 +128,12 @@ public:
     // A lone Esc from a stream turns into the Esc key when nothing follows.
     long long deadlineNs() override { return keyCount == 0 ? decoder.decisionNs() : -1; }
     void signalled() override { keyboardRead(); }
+    bool holdsInput() override { return keyboardHasKey(); }
+    void endIfExhausted() override
+    {
+        if (keyboardEnded())
+            keyboardEndedExit();
+    }
 };
 
 void watchKeyboard()

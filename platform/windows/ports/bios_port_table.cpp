@@ -1,5 +1,5 @@
 #include "platform/pc.h"
-#include "platform/windows/com_ports.h"
+#include "platform/windows/ports/com_table.h"
 
 unsigned short biosComBase(int index)
 {

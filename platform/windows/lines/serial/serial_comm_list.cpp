@@ -1,4 +1,4 @@
-#include "platform/windows/serial_comm_list.h"
+#include "platform/windows/lines/serial/serial_comm_list.h"
 
 #include <windows.h>
 

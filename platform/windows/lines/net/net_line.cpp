@@ -11,9 +11,9 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/common/telnet_codec.h"
-#include "platform/windows/clock.h"
-#include "platform/windows/com_ports.h"
-#include "platform/windows/ctrl_events.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/lines/com_port.h"
+#include "platform/windows/system/clock.h"
 
 namespace {
 

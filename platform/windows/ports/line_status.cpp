@@ -12,12 +12,11 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/pc.h"
-#include "platform/windows/clock.h"
-#include "platform/windows/com_ports.h"
-#include "platform/windows/ctrl_events.h"
-#include "platform/windows/keyboard.h"
-#include "platform/windows/progress.h"
-#include "platform/windows/waiting.h"
+#include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/events/progress.h"
+#include "platform/windows/events/waiting.h"
+#include "platform/windows/ports/com_table.h"
+#include "platform/windows/system/clock.h"
 
 namespace {
 
@@ -197,9 +196,7 @@ void absentPortTested()
         repeats = 0;
         return;
     }
-    if (++repeats < spinReads || keyboardHasKey())
+    if (++repeats < spinReads)
         return;
-    if (keyboardEnded())
-        keyboardEndedExit();
-    waitForEvent(-1);
+    waitForInput();
 }

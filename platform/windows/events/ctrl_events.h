@@ -7,6 +7,10 @@
 // does not get there within a second is ended by the handler.
 void installCtrlHandler();
 
+// The console's part in an end: `restore` gives the console its mode back
+// (safe from the handler's thread).
+void ctrlKeepsConsole(void (*restore)());
+
 // Signalled once such an event came; every wait watches it.
 HANDLE ctrlEvent();
 

@@ -1,4 +1,4 @@
-#include "platform/windows/progress.h"
+#include "platform/windows/events/progress.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "console/console.h"
-#include "platform/windows/console_screen.h"
-#include "platform/windows/ctrl_events.h"
+#include "platform/windows/console/console_screen.h"
+#include "platform/windows/events/ctrl_events.h"
 
 void putch(int c)
 {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/windows/com_ports.h"
-#include "platform/windows/line_dcb.h"
+#include "platform/windows/lines/com_port.h"
+#include "platform/windows/lines/serial/line_dcb.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+#include "platform/windows/lines/com_port.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "platform/common/shown_text.h"
+#include "platform/windows/system/system_message.h"
+
+void comOpen(ComPort& com)
+{
+    com.transport->open();
+}
+
+void comFailed(const ComPort& com, const char* what, unsigned long err)
+{
+    fflush(stdout);
+    // The name is the setting's value: shown so that none of it can act on
+    // the console.
+    std::string name = shownText(com.name.c_str());
+    if (err)
+        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
+    else
+        fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
+    exit(1);
+}

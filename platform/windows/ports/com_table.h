@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/windows/lines/com_port.h"
+
+// COM1..COM4 as the programs find them: a COMn setting, or Windows' own
+// port of that name, made into a line of its kind when first looked at.
+
+ComPort* comTable(); // all four
+
+// The port for a BIOS port number (0..3), or 0.
+ComPort* comByPort(int port);
+
+// The port whose register block holds `address`, with the register's
+// offset from the base; 0 when no port has that address.
+ComPort* comByAddress(unsigned short address, int* reg);
+
+// Calls `visit` for every port whose line is open.
+template <typename F> void comForEachOpen(F visit)
+{
+    ComPort* table = comTable();
+    for (int i = 0; i < 4; i++)
+        if (table[i].transport && table[i].transport->isOpen())
+            visit(table[i]);
+}

@@ -1,7 +1,6 @@
 #include "sim/cpu/options.h"
 
 #include "sim/common/option_cursor.h"
-#include "sim/common/option_values.h"
 
 const char* const helpText = R"help(usage: cpuboard [options]
 
@@ -66,33 +65,16 @@ OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFir
             options.stdinQuit = true;
         else if (arg == "--quiet")
             options.quiet = true;
-        else if (arg == "--link" || arg == "--log" || arg == "--tcp" || arg == "--connect-timeout"
-            || arg == "--monitor" || arg == "--simulator") {
+        else if (isLineOption(arg)) {
+            if (!takeLineOption(args, options.line, error))
+                return OptionsOutcome::error;
+        } else if (arg == "--monitor" || arg == "--simulator") {
             if (!args.takeValue(error))
                 return OptionsOutcome::error;
-            const std::string& value = args.value();
-            if (arg == "--link")
-                options.linkFile = value;
-            else if (arg == "--log")
-                options.logFile = value;
-            else if (arg == "--monitor")
-                options.cpu.firmware = value;
-            else if (arg == "--simulator")
-                options.cpu.program = value;
-            else if (arg == "--tcp") {
-                if (!sim::parseHostPort(value, options.tcpHost, options.tcpPort)) {
-                    error = "bad value for --tcp: " + value + " (HOST:PORT)";
-                    return OptionsOutcome::error;
-                }
-                options.tcp = true;
-            } else {
-                int seconds = 0;
-                if (!sim::parseNumber(value, 0, 3600, seconds)) {
-                    error = "bad value for --connect-timeout: " + value + " (seconds)";
-                    return OptionsOutcome::error;
-                }
-                options.connectTimeoutMs = seconds * 1000;
-            }
+            if (arg == "--monitor")
+                options.cpu.firmware = args.value();
+            else
+                options.cpu.program = args.value();
         } else {
             error = "unknown option " + args.typed() + " (see --help)";
             return OptionsOutcome::error;

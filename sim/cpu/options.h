@@ -1,21 +1,15 @@
 #pragma once
 #include <string>
 
+#include "sim/board/board_options.h"
 #include "sim/cpu/simulator.h"
 
 struct Options {
     SimulatorSettings cpu;
-    std::string linkFile;
-    std::string logFile;
-    bool tcp = false;
-    std::string tcpHost;
-    int tcpPort = 0;
-    int connectTimeoutMs = 10000;
+    LineOptions line;
     bool stdinQuit = false;
     bool quiet = false;
 };
-
-enum class OptionsOutcome { run, help, version, error };
 
 // `defaultFirmware`: the monitor the build made.
 OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFirmware, Options& options,

@@ -1,0 +1,35 @@
+#include "sim/board/board_options.h"
+
+#include "sim/common/option_values.h"
+
+bool isLineOption(const std::string& name)
+{
+    return name == "--link" || name == "--log" || name == "--tcp" || name == "--connect-timeout";
+}
+
+bool takeLineOption(sim::OptionCursor& args, LineOptions& options, std::string& error)
+{
+    if (!args.takeValue(error))
+        return false;
+    const std::string& arg = args.name();
+    const std::string& value = args.value();
+    if (arg == "--link")
+        options.linkFile = value;
+    else if (arg == "--log")
+        options.logFile = value;
+    else if (arg == "--tcp") {
+        if (!sim::parseHostPort(value, options.tcpHost, options.tcpPort)) {
+            error = "bad value for --tcp: " + value + " (HOST:PORT)";
+            return false;
+        }
+        options.tcp = true;
+    } else {
+        int seconds = 0;
+        if (!sim::parseNumber(value, 0, 3600, seconds)) {
+            error = "bad value for --connect-timeout: " + value + " (seconds)";
+            return false;
+        }
+        options.connectTimeoutMs = seconds * 1000;
+    }
+    return true;
+}

@@ -2,16 +2,33 @@
 
 #include "sim/common/option_values.h"
 
-bool isLineOption(const std::string& name)
+namespace {
+
+bool isFlag(const std::string& name) { return name == "--stdin-quit" || name == "--quiet"; }
+
+} // namespace
+
+bool isBoardOption(const std::string& name)
 {
-    return name == "--link" || name == "--log" || name == "--tcp" || name == "--connect-timeout";
+    return isFlag(name) || name == "--link" || name == "--log" || name == "--tcp" || name == "--connect-timeout";
 }
 
-bool takeLineOption(sim::OptionCursor& args, LineOptions& options, std::string& error)
+bool takeBoardOption(sim::OptionCursor& args, BoardOptions& options, std::string& error)
 {
+    const std::string& arg = args.name();
+    if (isFlag(arg)) {
+        if (args.hasInlineValue()) {
+            error = arg + " takes no value";
+            return false;
+        }
+        if (arg == "--quiet")
+            options.quiet = true;
+        else
+            options.stdinQuit = true;
+        return true;
+    }
     if (!args.takeValue(error))
         return false;
-    const std::string& arg = args.name();
     const std::string& value = args.value();
     if (arg == "--link")
         options.linkFile = value;

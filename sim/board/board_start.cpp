@@ -50,14 +50,14 @@ bool openByteLog(sim::ByteLog& log, const char* program, const std::string& path
     return true;
 }
 
-std::unique_ptr<Link> openLine(const LineOptions& options, std::string& error)
+std::unique_ptr<Link> openLine(const BoardOptions& options, std::string& error)
 {
     if (options.tcp)
         return TcpLink::connect(options.tcpHost, options.tcpPort, options.connectTimeoutMs, sim::stopRequested, error);
     return PtyLink::open(error);
 }
 
-bool announceLine(const Link& link, const LineOptions& options, sim::ByteLog& log, sim::LinkFile& linkFile,
+bool announceLine(const Link& link, const BoardOptions& options, sim::ByteLog& log, sim::LinkFile& linkFile,
     std::string& error)
 {
     std::printf("board line: %s\n", link.farEnd().c_str());

@@ -21,9 +21,9 @@ int failToStart(const char* program, const std::string& message);
 bool openByteLog(sim::ByteLog& log, const char* program, const std::string& path, std::string& error);
 // The board's end of the line: a TCP connection when asked for, else a pty
 // pair of its own. Null with `error` filled.
-std::unique_ptr<Link> openLine(const LineOptions& options, std::string& error);
+std::unique_ptr<Link> openLine(const BoardOptions& options, std::string& error);
 // Once the board is on its line: where the far end is, on standard output
 // ("board line: /dev/pts/4"), in the log, and in `linkFile` when
 // `options.linkFile` is set. False with `error` filled.
-bool announceLine(const Link& link, const LineOptions& options, sim::ByteLog& log, sim::LinkFile& linkFile,
+bool announceLine(const Link& link, const BoardOptions& options, sim::ByteLog& log, sim::LinkFile& linkFile,
     std::string& error);

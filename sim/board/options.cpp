@@ -73,12 +73,8 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             options.monitor.commandPrompt = false;
         else if (arg == "--quit-after-run")
             options.quitAfterRun = true;
-        else if (arg == "--stdin-quit")
-            options.stdinQuit = true;
-        else if (arg == "--quiet")
-            options.quiet = true;
-        else if (isLineOption(arg)) {
-            if (!takeLineOption(args, options.line, error))
+        else if (isBoardOption(arg)) {
+            if (!takeBoardOption(args, options, error))
                 return OptionsOutcome::error;
         } else if (arg == "--banner" || arg == "--send-after-load" || arg == "--prompt-repeats") {
             if (!args.takeValue(error))
@@ -102,8 +98,7 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             error = "unknown option " + args.typed() + " (see --help)";
             return OptionsOutcome::error;
         }
-        if (args.hasInlineValue() && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run"
-                                         || arg == "--stdin-quit" || arg == "--quiet")) {
+        if (args.hasInlineValue() && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run")) {
             error = arg + " takes no value";
             return OptionsOutcome::error;
         }

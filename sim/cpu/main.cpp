@@ -23,9 +23,9 @@ int main(int argc, char** argv)
     sim::catchStopSignals();
 
     sim::ByteLog log;
-    if (!openByteLog(log, program, options.line.logFile, error))
+    if (!openByteLog(log, program, options.logFile, error))
         return failToStart(program, error);
-    std::unique_ptr<Link> link = openLine(options.line, error);
+    std::unique_ptr<Link> link = openLine(options, error);
     if (!link)
         return failToStart(program, error);
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         return failToStart(program, error);
 
     sim::LinkFile linkFile;
-    if (!announceLine(*link, options.line, log, linkFile, error))
+    if (!announceLine(*link, options, log, linkFile, error))
         return failToStart(program, error);
 
     sigset_t waitMask;

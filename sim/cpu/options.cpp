@@ -50,23 +50,18 @@ OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFir
     sim::OptionCursor args(argc, argv);
     while (args.next()) {
         const std::string& arg = args.name();
-        bool flag = arg == "--no-flow-control" || arg == "--stdin-quit" || arg == "--quiet";
         if (arg == "--help" || arg == "-h")
             return OptionsOutcome::help;
         if (arg == "--version")
             return OptionsOutcome::version;
-        if (flag && args.hasInlineValue()) {
-            error = arg + " takes no value";
-            return OptionsOutcome::error;
-        }
-        if (arg == "--no-flow-control")
+        if (arg == "--no-flow-control") {
+            if (args.hasInlineValue()) {
+                error = arg + " takes no value";
+                return OptionsOutcome::error;
+            }
             options.cpu.flowControl = false;
-        else if (arg == "--stdin-quit")
-            options.stdinQuit = true;
-        else if (arg == "--quiet")
-            options.quiet = true;
-        else if (isLineOption(arg)) {
-            if (!takeLineOption(args, options.line, error))
+        } else if (isBoardOption(arg)) {
+            if (!takeBoardOption(args, options, error))
                 return OptionsOutcome::error;
         } else if (arg == "--monitor" || arg == "--simulator") {
             if (!args.takeValue(error))

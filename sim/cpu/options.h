@@ -4,11 +4,8 @@
 #include "sim/board/board_options.h"
 #include "sim/cpu/simulator.h"
 
-struct Options {
+struct Options : BoardOptions {
     SimulatorSettings cpu;
-    LineOptions line;
-    bool stdinQuit = false;
-    bool quiet = false;
 };
 
 // `defaultFirmware`: the monitor the build made.

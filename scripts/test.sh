@@ -12,11 +12,11 @@ cmake -S . -B build -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest -j"$jobs" --output-on-failure)
 
-# The emulated PC runs the DOS builds and the guest its own copies of the
-# Linux programs: no sanitizer reaches either.
+# The emulated PC runs the DOS builds, the guest its own copies of the
+# Linux programs and Wine the Windows builds: no sanitizer reaches them.
 cmake -S . -B build-sanitize -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE "dos|vm")
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE "dos|vm|wine")
 
 # The parsers under libFuzzer (clang, ASan and UBSan), all harnesses at once
 # for a short bounded time each; README tells how to fuzz for longer.

@@ -1,0 +1,147 @@
+#include "platform/windows/com_ports.h"
+
+#include <windows.h>
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/common/shown_text.h"
+#include "platform/windows/serial_comm_list.h"
+#include "platform/windows/system_message.h"
+#include "platform/windows/waiting.h"
+
+namespace {
+
+const unsigned short conventionalBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// "COM12" only opens as "\\.\COM12"; the short form is taken for any number.
+std::string deviceName(const std::string& setting)
+{
+    if (setting.size() > 3 && _strnicmp(setting.c_str(), "COM", 3) == 0 &&
+        strspn(setting.c_str() + 3, "0123456789") == setting.size() - 3)
+        return "\\\\.\\" + setting;
+    return setting;
+}
+
+// The setting as Windows keeps it: unset, set but empty (a value only a
+// program's environment block can give), or a value, taken whole.
+enum class Setting { unset, empty, value };
+
+Setting readSetting(const char* variable, std::string& value)
+{
+    SetLastError(0);
+    DWORD needed = GetEnvironmentVariableA(variable, 0, 0);
+    if (needed == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? Setting::unset : Setting::empty;
+    value.resize(needed);
+    DWORD n = GetEnvironmentVariableA(variable, &value[0], needed);
+    value.resize(n);
+    return n ? Setting::value : Setting::empty;
+}
+
+void discover(ComPort& com, int index)
+{
+    char variable[8];
+    snprintf(variable, sizeof variable, "COM%d", index + 1);
+    com.number = index + 1;
+    std::string setting;
+    switch (readSetting(variable, setting)) {
+    case Setting::empty:
+        return;
+    case Setting::unset:
+        // Windows' own port of that name, when it has one.
+        if (!windowsListsPort(variable))
+            return;
+        com.name = deviceName(variable);
+        com.transport = makeSerialLine(com);
+        break;
+    case Setting::value:
+        com.name = deviceName(setting);
+        if (startsWith(setting, "tcp://"))
+            com.transport = makeTcpLine(com);
+        else if (startsWith(setting, "rfc2217://"))
+            com.transport = makeRfc2217Line(com);
+        else
+            com.transport = makeSerialLine(com);
+        break;
+    }
+    com.base = conventionalBases[index];
+}
+
+// The waits watch each open line for input where none is known to wait;
+// its pending read also tells of its failure.
+class PortSource : public WaitSource {
+public:
+    ComPort* com = 0;
+    HANDLE waitHandle() override
+    {
+        LineTransport* t = com->transport;
+        return t && t->isOpen() && !t->dataWaiting() ? t->inputEvent() : 0;
+    }
+    void signalled() override { com->transport->inputSignalled(); }
+};
+
+} // namespace
+
+ComPort* comTable()
+{
+    static ComPort table[4];
+    static bool discovered = false;
+    if (!discovered) {
+        discovered = true;
+        static PortSource sources[4];
+        for (int i = 0; i < 4; i++) {
+            discover(table[i], i);
+            if (table[i].transport) {
+                sources[i].com = &table[i];
+                addWaitSource(&sources[i], false);
+            }
+        }
+    }
+    return table;
+}
+
+ComPort* comByPort(int port)
+{
+    if (port < 0 || port > 3)
+        return 0;
+    ComPort* com = &comTable()[port];
+    return com->base ? com : 0;
+}
+
+ComPort* comByAddress(unsigned short address, int* reg)
+{
+    ComPort* table = comTable();
+    for (int i = 0; i < 4; i++) {
+        if (table[i].base && address >= table[i].base && address < table[i].base + 8) {
+            *reg = address - table[i].base;
+            return &table[i];
+        }
+    }
+    return 0;
+}
+
+void comOpen(ComPort& com)
+{
+    com.transport->open();
+}
+
+void comFailed(const ComPort& com, const char* what, unsigned long err)
+{
+    fflush(stdout);
+    // The name is the setting's value: shown so that none of it can act on
+    // the console.
+    std::string name = shownText(com.name.c_str());
+    if (err)
+        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
+    else
+        fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
+    exit(1);
+}

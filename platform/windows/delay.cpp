@@ -1,0 +1,17 @@
+#include "console/console.h"
+#include "platform/windows/clock.h"
+#include "platform/windows/ctrl_events.h"
+#include "platform/windows/progress.h"
+#include "platform/windows/waiting.h"
+
+// Sleeps on the high-resolution waitable timer, still noticing Ctrl-C and
+// failed lines. Keys stay in the console meanwhile: the program looks for
+// them only after the delay.
+void delay(unsigned int ms)
+{
+    handlePendingCtrl();
+    long long deadline = nowNs() + ms * 1000000LL;
+    while (nowNs() < deadline)
+        waitForEvent(deadline, false);
+    progressMade();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <windows.h>
+
+#include "platform/common/line_params.h"
+
+// How one port's bytes travel: a serial device, a TCP connection, a telnet
+// connection that also sets the remote line. The line model and the waits
+// see only this.
+class LineTransport {
+public:
+    virtual ~LineTransport() = default;
+
+    virtual bool isOpen() const = 0;
+    // Opens or connects, once. Ends the program with a message when that fails.
+    virtual void open() = 0;
+
+    // Applies speed and framing. False when the far side keeps other
+    // settings; `kept` then says which.
+    virtual bool setUp(const LineParams& wanted, LineParams& kept) = 0;
+
+    // A data byte waits to be read; never blocks.
+    virtual bool dataWaiting() = 0;
+    // Takes one data byte; false when none waits.
+    virtual bool readByte(unsigned char& byte) = 0;
+    // Hands one data byte on, waiting while the transport cannot take it.
+    virtual void writeByte(unsigned char byte) = 0;
+
+    // The transport's own word on its output: false while it still holds
+    // bytes. True when it has nothing to say.
+    virtual bool outputDrained() { return true; }
+
+    // Signalled when input may have come or the line may have failed; the
+    // waits watch it while no byte is known to wait.
+    virtual HANDLE inputEvent() const = 0;
+    // A wait found inputEvent signalled: take what came, or report the loss.
+    virtual void inputSignalled() = 0;
+};
+
+struct ComPort;
+
+// One kind per transport; each reports its failures through `com`.
+LineTransport* makeSerialLine(ComPort& com);
+LineTransport* makeTcpLine(ComPort& com);
+LineTransport* makeRfc2217Line(ComPort& com);

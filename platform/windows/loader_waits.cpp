@@ -1,0 +1,154 @@
+// The loader's waits on Windows. Once a script's standard input has ended
+// (a pipe, a file, NUL) no key can end a wait for the board, so each ends
+// by itself: the prompt wait after a bound, the terminal step once the
+// board has been quiet for a while. On a console, a prompt wait that hears
+// nothing says once what it waits for.
+#include "platform/loader_waits.h"
+
+#include <stdio.h>
+
+#include "platform/common/hex_looks.h"
+#include "platform/common/loader_defaults.h"
+#include "platform/common/shown_text.h"
+#include "platform/textfile.h"
+#include "platform/windows/clock.h"
+#include "platform/windows/com_ports.h"
+#include "platform/windows/console_mode.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/waiting.h"
+
+namespace {
+
+const long long msNs = 1000000LL;
+const long long noticeAfterNs = 3000 * msNs;
+// Enough to judge a file by its start, far more than a header line.
+const size_t lookedAt = 64 * 1024;
+
+enum class Step { other, prompt, terminal };
+Step step = Step::other;
+long long stepStartNs = 0;
+long long lastByteNs = 0;
+bool noticePending = false;
+// The prompt wait ran out: nothing went out, so the terminal step's bound
+// counts from its start, even if the board keeps talking.
+bool promptRanOut = false;
+
+// Wakes the waits when the bound or the notice is due.
+class LoaderDeadline : public WaitSource {
+public:
+    long long due = -1;
+    HANDLE waitHandle() override { return 0; }
+    long long deadlineNs() override { return due; }
+    void signalled() override {}
+};
+LoaderDeadline deadline;
+
+void wakeBy(long long atNs)
+{
+    static bool added = false;
+    if (!added) {
+        added = true;
+        addWaitSource(&deadline, false);
+    }
+    deadline.due = atNs;
+}
+
+// "COM1 (\\.\COM3)", or for a port nothing stands for, "COM1 (no port)".
+std::string portName()
+{
+    ComPort* com = comByPort(0);
+    return com ? "COM1 (" + shownText(com->name.c_str()) + ")" : std::string("COM1 (no port)");
+}
+
+long long currentBoundMs()
+{
+    if (!keyboardEnded())
+        return -1;
+    if (step == Step::prompt)
+        return defaultPromptWaitMs;
+    if (step == Step::terminal)
+        return defaultQuietEndMs;
+    return -1;
+}
+
+void begin(Step s)
+{
+    step = s;
+    stepStartNs = lastByteNs = nowNs();
+}
+
+} // namespace
+
+// A wrong file is better found before the board prompts than after: the
+// loader looks at it at the start, as it will be sent.
+void loaderStarts(const char* hexfile)
+{
+    TextFile* file = textOpen(hexfile); // says itself what is wrong
+    if (!file)
+        return;
+    static unsigned char start[lookedAt];
+    size_t length = 0;
+    int c;
+    while (length < lookedAt && (c = textGetc(file)) != EOF)
+        start[length++] = (unsigned char)c;
+    textClose(file);
+    if (const char* why = hexLooksWrong(start, length))
+        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", shownText(hexfile).c_str(), why);
+}
+
+void promptWaitBegins()
+{
+    begin(Step::prompt);
+    noticePending = consoleInput() != 0;
+}
+
+void terminalStepBegins()
+{
+    begin(Step::terminal);
+    noticePending = false;
+}
+
+void boardByteCame()
+{
+    lastByteNs = nowNs();
+}
+
+int waitRanOut()
+{
+    if (step == Step::other)
+        return 0;
+    long long now = nowNs();
+    long long wake = -1;
+    long long bound = currentBoundMs();
+    if (bound >= 0) {
+        bool fromStart = step == Step::prompt || promptRanOut;
+        long long endNs = (fromStart ? stepStartNs : lastByteNs) + bound * msNs;
+        if (now >= endNs) {
+            if (step == Step::prompt) {
+                promptRanOut = true;
+                fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", portName().c_str(),
+                    bound / 1000.0);
+            }
+            step = Step::other;
+            wakeBy(-1);
+            return 1;
+        }
+        wake = endNs;
+    }
+    if (noticePending) {
+        long long atNs = lastByteNs + noticeAfterNs;
+        if (now >= atNs) {
+            noticePending = false;
+            if (comByPort(0))
+                fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
+                    portName().c_str());
+            else
+                fprintf(stderr, "COM1: no serial port stands for this port, so no prompt \"=\" can come; a key "
+                                "gives up\n");
+        } else if (wake < 0 || atNs < wake) {
+            wake = atNs;
+        }
+    }
+    wakeBy(wake);
+    return 0;
+}

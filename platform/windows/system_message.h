@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Windows' own words for error `err` (GetLastError, WSAGetLastError), on
+// one line, with its number.
+std::string systemMessage(unsigned long err);

@@ -1,0 +1,152 @@
+// DOS text files on Windows: a drive letter stands for the directory named
+// by DRIVE_<letter> when that is set, else for itself.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/common/dos_path_rules.h"
+#include "platform/common/shown_text.h"
+#include "platform/textfile.h"
+#include "platform/windows/system_message.h"
+
+struct TextFile {
+    HANDLE handle;
+    unsigned char buffer[4096];
+    DWORD length;
+    DWORD position;
+    bool ended;
+    bool failed; // a read failed: the rest of the file was never read
+    std::string dosPath;
+};
+
+namespace {
+
+const unsigned char dosEndOfFile = 0x1A;
+
+// Where `dosPath` is; "" with `problem` set when its drive's setting names
+// no directory.
+std::string hostPath(const char* dosPath, std::string& problem)
+{
+    char letter = dosDriveLetter(dosPath);
+    if (!letter)
+        return dosPath;
+    std::string variable = dosDriveSetting(letter);
+    const char* setting = getenv(variable.c_str());
+    if (!setting || !*setting)
+        return dosPath;
+    std::string named = variable + "=" + setting;
+    DWORD attributes = GetFileAttributesA(setting);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        problem = named + ": no such directory";
+        return "";
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        problem = named + ": not a directory";
+        return "";
+    }
+    std::string path = setting;
+    const char* rest = dosPath + 2;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/' && *rest != '\\' && *rest != '/')
+        path += '\\';
+    return path + rest;
+}
+
+std::string openReason(DWORD err)
+{
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND: return "no such file";
+    case ERROR_PATH_NOT_FOUND: return "no such directory";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_NOT_READY: return "no disk in the drive";
+    default: return systemMessage(err);
+    }
+}
+
+// A problem said once (the loader looks at its file at the start) is not
+// said again when it is still the same.
+void tell(const std::string& problem)
+{
+    static std::string told;
+    if (problem != told)
+        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
+    told = problem;
+}
+
+} // namespace
+
+TextFile* textOpen(const char* dosPath)
+{
+    // An empty drive is a message here, not a dialog asking for a disk.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    std::string problem;
+    std::string path = hostPath(dosPath, problem);
+    if (!problem.empty()) {
+        tell(std::string(dosPath) + ": " + problem);
+        return 0;
+    }
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        tell(std::string(dosPath) + ": " + path + ": a directory, not a file");
+        return 0;
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        tell(std::string(dosPath) + ": " + path + ": " + openReason(GetLastError()));
+        return 0;
+    }
+    // Only a file on a disk is a DOS file: not a device (COM1, CON), not a pipe.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        tell(std::string(dosPath) + ": " + path + ": not a plain file");
+        return 0;
+    }
+    TextFile* file = new TextFile();
+    file->handle = h;
+    file->dosPath = dosPath;
+    return file;
+}
+
+int textGetc(TextFile* file)
+{
+    for (;;) {
+        if (file->ended)
+            return EOF;
+        if (file->position == file->length) {
+            DWORD n = 0;
+            if (!ReadFile(file->handle, file->buffer, sizeof file->buffer, &n, 0)) {
+                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), systemMessage(GetLastError()).c_str());
+                file->failed = true;
+                n = 0;
+            }
+            if (n == 0) {
+                file->ended = true;
+                return EOF;
+            }
+            file->length = n;
+            file->position = 0;
+        }
+        unsigned char c = file->buffer[file->position++];
+        if (c == '\r')
+            continue;
+        if (c == dosEndOfFile) {
+            file->ended = true;
+            return EOF;
+        }
+        return c;
+    }
+}
+
+int textFailed(TextFile* file)
+{
+    return file->failed;
+}
+
+void textClose(TextFile* file)
+{
+    CloseHandle(file->handle);
+    delete file;
+}

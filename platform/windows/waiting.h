@@ -1,0 +1,29 @@
+#pragma once
+#include <windows.h>
+
+// Something a wait watches: the keyboard, a port's line.
+class WaitSource {
+public:
+    // The handle to watch now, 0 for none (nothing wanted at the moment).
+    virtual HANDLE waitHandle() = 0;
+    // When it wants to be looked at again even if nothing came (nowNs);
+    // -1 for never. signalled() is called then too.
+    virtual long long deadlineNs() { return -1; }
+    // The wait found it signalled: take what came.
+    virtual void signalled() = 0;
+
+protected:
+    ~WaitSource() = default;
+};
+
+// Every wait from now on watches `source` (at most six); `keys`: it is the
+// keyboard, which a delay leaves alone.
+void addWaitSource(WaitSource* source, bool keys);
+
+// Blocks until something a program could notice may have changed: one of
+// the sources (the keyboard unless `keys` is false: a key then waits in the
+// console for the next key test), Ctrl-C or the console's close, or the
+// deadline (nowNs; -1 for none). One WaitForMultipleObjects on all of them
+// and a high-resolution waitable timer together, so a wait costs no
+// processor time. Handles what it finds.
+void waitForEvent(long long deadlineNs, bool keys = true);

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
-#include "platform/linux/events/progress.h"
+#include "platform/common/progress.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"

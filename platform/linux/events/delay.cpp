@@ -1,6 +1,6 @@
 #include "console/console.h"
+#include "platform/common/progress.h"
 #include "platform/linux/events/ending_hold.h"
-#include "platform/linux/events/progress.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"
 

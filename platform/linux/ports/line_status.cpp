@@ -14,8 +14,8 @@
 
 #include <poll.h>
 
+#include "platform/common/progress.h"
 #include "platform/linux/events/ending_hold.h"
-#include "platform/linux/events/progress.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/ports/com_table.h"

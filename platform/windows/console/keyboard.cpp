@@ -7,10 +7,10 @@
 
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
+#include "platform/common/progress.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"
-#include "platform/windows/events/progress.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/system/clock.h"
 

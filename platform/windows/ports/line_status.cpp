@@ -10,10 +10,10 @@
 // until something can change it.
 #include <stdio.h>
 
+#include "platform/common/progress.h"
 #include "platform/common/shown_text.h"
 #include "platform/pc.h"
 #include "platform/windows/events/ctrl_events.h"
-#include "platform/windows/events/progress.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"

@@ -1,4 +1,4 @@
-#include "platform/windows/events/progress.h"
+#include "platform/common/progress.h"
 
 namespace {
 

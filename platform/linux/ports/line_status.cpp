@@ -15,6 +15,7 @@
 #include <poll.h>
 
 #include "platform/common/progress.h"
+#include "platform/common/spin_watch.h"
 #include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
@@ -31,11 +32,6 @@ const unsigned char transmitterEmpty = 0x40;
 const int dataRegister = 0;
 const int lineStatusRegister = 5;
 
-// A caller that reads an unchanged status again and again is spinning on
-// it; from the third such read on, each read first sleeps until the status
-// can have changed.
-const int spinReads = 2;
-
 enum class Input {
     unknown,  // ask the transport
     quiet,    // a poll found nothing, at quietSinceNs
@@ -47,8 +43,7 @@ struct PortState {
     Input input = Input::unknown;
     long long quietSinceNs = 0;
     bool drained = false; // the transmitter has been empty since the last write
-    int lastStatus = -1;  // since the caller last moved on
-    int repeats = 0;
+    StatusReads reads;
 };
 
 PortState states[4];
@@ -90,7 +85,7 @@ bool inputWaiting(ComDevice& com, PortState& st)
 int currentStatus(ComDevice& com, PortState& st)
 {
     int status = inputWaiting(com, st) ? dataReady : 0;
-    bool callerWaits = st.lastStatus >= 0 && !(st.lastStatus & transmitterEmpty);
+    bool callerWaits = st.reads.last() >= 0 && !(st.reads.last() & transmitterEmpty);
     if (nowNs() >= com.lineBusyUntilNs && (st.drained || !callerWaits || com.transport->outputDrained())) {
         st.drained = true;
         status |= transmitterEmpty | holdingEmpty;
@@ -131,7 +126,7 @@ void onProgressMade()
 {
     presentActivity++;
     for (PortState& st : states)
-        st.lastStatus = -1;
+        st.reads.forget();
 }
 
 // Each open line as the waits watch it: for failure always, and for input
@@ -180,17 +175,10 @@ unsigned char lineStatus(ComDevice& com)
 {
     PortState& st = stateOf(com);
     int status = currentStatus(com, st);
-    if (status == st.lastStatus && ++st.repeats >= spinReads) {
+    return (unsigned char)st.reads.answer(status, [&] {
         waitForChange(com, status);
-        int after = currentStatus(com, st);
-        if (after != status)
-            st.repeats = 0;
-        status = after;
-    } else if (status != st.lastStatus) {
-        st.repeats = 0;
-    }
-    st.lastStatus = status;
-    return (unsigned char)status;
+        return currentStatus(com, st);
+    });
 }
 
 unsigned char readData(ComDevice& com)
@@ -256,14 +244,7 @@ void absentPortTested()
 {
     handlePendingSignal();
     activityNoted();
-    static unsigned long seen = ~0UL;
-    static int repeats = 0;
-    if (presentActivity != seen) {
-        seen = presentActivity;
-        repeats = 0;
-        return;
-    }
-    if (++repeats < spinReads)
-        return;
-    waitForInput();
+    static AbsentPortTests tests;
+    if (tests.spinning(presentActivity))
+        waitForInput();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/common/progress.h"
 #include "platform/common/shown_text.h"
+#include "platform/common/spin_watch.h"
 #include "platform/pc.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
@@ -27,10 +28,6 @@ const unsigned char transmitterEmpty = 0x40;
 const int dataRegister = 0;
 const int lineStatusRegister = 5;
 
-// From the third read of an unchanged status on, each read first sleeps
-// until the status can have changed.
-const int spinReads = 2;
-
 // How long past the line's own time a driver's "still sending" is believed.
 const long long driverBoundNs = 200 * 1000000LL;
 // How often the driver is asked again meanwhile.
@@ -39,8 +36,7 @@ const long long driverPollNs = 1000000LL;
 struct PortState {
     bool drained = true;        // the transmitter has been empty since the last write
     bool driverIgnored = false; // its output count disagreed for too long
-    int lastStatus = -1;        // since the caller last moved on
-    int repeats = 0;
+    StatusReads reads;
 };
 
 PortState states[4];
@@ -95,17 +91,10 @@ unsigned char lineStatus(ComPort& com)
 {
     PortState& st = stateOf(com);
     int status = currentStatus(com, st);
-    if (status == st.lastStatus && ++st.repeats >= spinReads) {
+    return (unsigned char)st.reads.answer(status, [&] {
         waitForChange(com, status);
-        int after = currentStatus(com, st);
-        if (after != status)
-            st.repeats = 0;
-        status = after;
-    } else if (status != st.lastStatus) {
-        st.repeats = 0;
-    }
-    st.lastStatus = status;
-    return (unsigned char)status;
+        return currentStatus(com, st);
+    });
 }
 
 unsigned char readData(ComPort& com)
@@ -129,7 +118,7 @@ void forgetLastStatus()
 {
     presentActivity++;
     for (PortState& st : states)
-        st.lastStatus = -1;
+        st.reads.forget();
 }
 
 void listenForProgress()
@@ -189,14 +178,7 @@ void absentPortTested()
     handlePendingCtrl();
     listenForProgress();
     activityNoted();
-    static unsigned long seen = ~0UL;
-    static int repeats = 0;
-    if (presentActivity != seen) {
-        seen = presentActivity;
-        repeats = 0;
-        return;
-    }
-    if (++repeats < spinReads)
-        return;
-    waitForInput();
+    static AbsentPortTests tests;
+    if (tests.spinning(presentActivity))
+        waitForInput();
 }

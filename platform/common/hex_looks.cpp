@@ -1,6 +1,14 @@
 #include "platform/common/hex_looks.h"
 
+#include <stdio.h>
 #include <string.h>
+
+namespace {
+
+// Enough to judge a file by its start, far more than a header line.
+const size_t lookedAt = 64 * 1024;
+
+} // namespace
 
 const char* hexLooksWrong(const unsigned char* text, size_t length)
 {
@@ -15,4 +23,14 @@ const char* hexLooksWrong(const unsigned char* text, size_t length)
         lineStart = text[i] == '\n';
     }
     return "no line starts with ':'";
+}
+
+const char* hexStartLooksWrong(int (*nextByte)(void* source), void* source)
+{
+    static unsigned char start[lookedAt];
+    size_t length = 0;
+    int c;
+    while (length < lookedAt && (c = nextByte(source)) != EOF)
+        start[length++] = (unsigned char)c;
+    return hexLooksWrong(start, length);
 }

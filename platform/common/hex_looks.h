@@ -5,3 +5,7 @@
 // like a hex file: it holds NUL bytes, or no line in it starts with ':'.
 // 0 when it looks like one, and for an empty file.
 const char* hexLooksWrong(const unsigned char* text, size_t length);
+
+// The same of a file's start, read through `nextByte(source)` (EOF at the
+// file's end) only as far as judging it needs.
+const char* hexStartLooksWrong(int (*nextByte)(void* source), void* source);

@@ -9,26 +9,14 @@
 #include "platform/linux/files/text_file_path.h"
 #include "platform/textfile.h"
 
-namespace {
-
-// Enough to judge a file by its start, far more than a header line.
-const size_t lookedAt = 64 * 1024;
-
-} // namespace
-
 void checkHexFileAhead(const char* dosPath)
 {
     TextFile* file = textOpen(dosPath); // says itself what is wrong
     if (!file)
         return;
-    static unsigned char start[lookedAt];
-    size_t length = 0;
-    int c;
-    while (length < lookedAt && (c = textGetc(file)) != EOF)
-        start[length++] = (unsigned char)c;
+    const char* why = hexStartLooksWrong([](void* f) { return textGetc((TextFile*)f); }, file);
     std::string where = textFileHostPath(file);
     textClose(file);
-    const char* why = hexLooksWrong(start, length);
     if (!why)
         return;
     if (dosPathStandIn(dosPath))

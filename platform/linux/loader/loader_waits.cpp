@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/common/loader_timing.h"
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/files/hex_file_check.h"
@@ -17,23 +18,12 @@
 
 namespace {
 
-const long long msNs = 1000000LL;
-const long long noticeAfterNs = 3000 * msNs;
-
 long long promptWaitMs = defaultPromptWaitMs;
 long long quietEndMs = defaultQuietEndMs;
 bool promptWaitGiven = false;
 bool quietEndGiven = false;
 
-enum class Step { other, prompt, terminal };
-Step step = Step::other;
-long long stepStartNs = 0;
-long long lastByteNs = 0;
-bool noticePending = false;
-// The prompt wait ran out: nothing went out, so the terminal step has no
-// load to wait on and its bound counts from its start, even if the board
-// keeps talking (a board at another speed sends garbage without end).
-bool promptRanOut = false;
+LoaderTiming timing;
 
 // "COM1 (/dev/ttyUSB0)", or for a port nothing stands for, "COM1 (no device)".
 void describePort(char* out, size_t size)
@@ -48,17 +38,11 @@ void describePort(char* out, size_t size)
 // The bound of the wait in progress in ms, -1 for none.
 long long currentBoundMs()
 {
-    if (step == Step::prompt && (promptWaitGiven || keyboardEnded()))
+    if (timing.inPromptWait() && (promptWaitGiven || keyboardEnded()))
         return promptWaitMs;
-    if (step == Step::terminal && (quietEndGiven || keyboardEnded()))
+    if (timing.inTerminalStep() && (quietEndGiven || keyboardEnded()))
         return quietEndMs;
     return -1;
-}
-
-void begin(Step s)
-{
-    step = s;
-    stepStartNs = lastByteNs = nowNs();
 }
 
 } // namespace
@@ -82,60 +66,41 @@ void loaderStarts(const char* hexfile)
 
 void promptWaitBegins()
 {
-    begin(Step::prompt);
-    noticePending = isatty(STDIN_FILENO);
+    timing.promptWaitBegins(nowNs(), isatty(STDIN_FILENO));
 }
 
 void terminalStepBegins()
 {
-    begin(Step::terminal);
-    noticePending = false;
+    timing.terminalStepBegins(nowNs());
 }
 
 void boardByteCame()
 {
-    lastByteNs = nowNs();
+    timing.boardByteCame(nowNs());
 }
 
 int waitRanOut()
 {
-    if (step == Step::other)
+    if (!timing.waiting())
         return 0;
     long long now = nowNs();
-    long long wake = -1;
-    char port[PATH_MAX + 32];
     long long bound = currentBoundMs();
-    if (bound >= 0) {
-        bool fromStart = step == Step::prompt || promptRanOut;
-        long long endNs = (fromStart ? stepStartNs : lastByteNs) + bound * msNs;
-        if (now >= endNs) {
-            if (step == Step::prompt) {
-                promptRanOut = true;
-                describePort(port, sizeof port);
-                fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", port, bound / 1000.0);
-            }
-            step = Step::other;
-            wakeBy(-1);
-            return 1;
-        }
-        wake = endNs;
-    }
-    if (noticePending) {
-        long long atNs = lastByteNs + noticeAfterNs;
-        if (now >= atNs) {
-            noticePending = false;
-            if (comByPort(0)) {
-                describePort(port, sizeof port);
-                fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
-                    port);
-            } else {
-                fprintf(stderr, "COM1: no serial device stands for this port, so no prompt \"=\" can come; a key "
-                                "gives up\n");
-            }
-        } else if (wake < 0 || atNs < wake) {
-            wake = atNs;
+    long long wake = -1;
+    LoaderTiming::Due due = timing.check(now, bound, wake);
+    char port[PATH_MAX + 32];
+    if (due == LoaderTiming::Due::promptRanOut) {
+        describePort(port, sizeof port);
+        fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", port, bound / 1000.0);
+    } else if (due == LoaderTiming::Due::notice) {
+        if (comByPort(0)) {
+            describePort(port, sizeof port);
+            fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
+                port);
+        } else {
+            fprintf(stderr, "COM1: no serial device stands for this port, so no prompt \"=\" can come; a key "
+                            "gives up\n");
         }
     }
     wakeBy(wake);
-    return 0;
+    return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
 }

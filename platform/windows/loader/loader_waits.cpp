@@ -9,6 +9,7 @@
 
 #include "platform/common/hex_looks.h"
 #include "platform/common/loader_defaults.h"
+#include "platform/common/loader_timing.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-const long long msNs = 1000000LL;
-const long long noticeAfterNs = 3000 * msNs;
-// Enough to judge a file by its start, far more than a header line.
-const size_t lookedAt = 64 * 1024;
-
-enum class Step { other, prompt, terminal };
-Step step = Step::other;
-long long stepStartNs = 0;
-long long lastByteNs = 0;
-bool noticePending = false;
-// The prompt wait ran out: nothing went out, so the terminal step's bound
-// counts from its start, even if the board keeps talking.
-bool promptRanOut = false;
+LoaderTiming timing;
 
 // Wakes the waits when the bound or the notice is due.
 class LoaderDeadline : public WaitSource {
@@ -64,17 +53,11 @@ long long currentBoundMs()
 {
     if (!keyboardEnded())
         return -1;
-    if (step == Step::prompt)
+    if (timing.inPromptWait())
         return defaultPromptWaitMs;
-    if (step == Step::terminal)
+    if (timing.inTerminalStep())
         return defaultQuietEndMs;
     return -1;
-}
-
-void begin(Step s)
-{
-    step = s;
-    stepStartNs = lastByteNs = nowNs();
 }
 
 } // namespace
@@ -86,69 +69,45 @@ void loaderStarts(const char* hexfile)
     TextFile* file = textOpen(hexfile); // says itself what is wrong
     if (!file)
         return;
-    static unsigned char start[lookedAt];
-    size_t length = 0;
-    int c;
-    while (length < lookedAt && (c = textGetc(file)) != EOF)
-        start[length++] = (unsigned char)c;
+    const char* why = hexStartLooksWrong([](void* f) { return textGetc((TextFile*)f); }, file);
     textClose(file);
-    if (const char* why = hexLooksWrong(start, length))
+    if (why)
         fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", shownText(hexfile).c_str(), why);
 }
 
 void promptWaitBegins()
 {
-    begin(Step::prompt);
-    noticePending = consoleInput() != 0;
+    timing.promptWaitBegins(nowNs(), consoleInput() != 0);
 }
 
 void terminalStepBegins()
 {
-    begin(Step::terminal);
-    noticePending = false;
+    timing.terminalStepBegins(nowNs());
 }
 
 void boardByteCame()
 {
-    lastByteNs = nowNs();
+    timing.boardByteCame(nowNs());
 }
 
 int waitRanOut()
 {
-    if (step == Step::other)
+    if (!timing.waiting())
         return 0;
     long long now = nowNs();
-    long long wake = -1;
     long long bound = currentBoundMs();
-    if (bound >= 0) {
-        bool fromStart = step == Step::prompt || promptRanOut;
-        long long endNs = (fromStart ? stepStartNs : lastByteNs) + bound * msNs;
-        if (now >= endNs) {
-            if (step == Step::prompt) {
-                promptRanOut = true;
-                fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", portName().c_str(),
-                    bound / 1000.0);
-            }
-            step = Step::other;
-            wakeBy(-1);
-            return 1;
-        }
-        wake = endNs;
-    }
-    if (noticePending) {
-        long long atNs = lastByteNs + noticeAfterNs;
-        if (now >= atNs) {
-            noticePending = false;
-            if (comByPort(0))
-                fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
-                    portName().c_str());
-            else
-                fprintf(stderr, "COM1: no serial port stands for this port, so no prompt \"=\" can come; a key "
-                                "gives up\n");
-        } else if (wake < 0 || atNs < wake) {
-            wake = atNs;
-        }
+    long long wake = -1;
+    LoaderTiming::Due due = timing.check(now, bound, wake);
+    if (due == LoaderTiming::Due::promptRanOut) {
+        fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", portName().c_str(), bound / 1000.0);
+    } else if (due == LoaderTiming::Due::notice) {
+        if (comByPort(0))
+            fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
+                portName().c_str());
+        else
+            fprintf(stderr, "COM1: no serial port stands for this port, so no prompt \"=\" can come; a key "
+                            "gives up\n");
     }
     wakeBy(wake);
-    return 0;
+    return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/common/dos_text.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/files/dos_path.h"
 #include "platform/linux/files/dos_path_stand_in.h"
@@ -18,20 +19,26 @@
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"
 
-struct TextFile {
-    int fd;
-    unsigned char buffer[4096];
-    int length;
-    int position;
-    bool ended;
-    bool failed;
+struct TextFile final : DosText::Source {
+    int fd = -1;
+    DosText text;
     std::string name; // for a message: the DOS path and where it is, or the file as given
     std::string hostPath;
+
+    long read(unsigned char* into, unsigned long size) override
+    {
+        for (;;) {
+            ssize_t n = ::read(fd, into, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fprintf(stderr, "%s: read error: %s\n", name.c_str(), strerror(errno));
+            return n < 0 ? -1 : (long)n;
+        }
+    }
 };
 
 namespace {
-
-const unsigned char dosEndOfFile = 0x1A;
 
 // Why a file of this kind cannot be read as a DOS file; 0 when it can.
 const char* notPlainReason(const struct stat& st)
@@ -126,38 +133,12 @@ std::string textFileHostPath(const TextFile* file)
 
 int textGetc(TextFile* file)
 {
-    for (;;) {
-        if (file->ended)
-            return EOF;
-        if (file->position == file->length) {
-            ssize_t n = read(file->fd, file->buffer, sizeof file->buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                fprintf(stderr, "%s: read error: %s\n", file->name.c_str(), strerror(errno));
-                file->failed = true;
-            }
-            if (n <= 0) {
-                file->ended = true;
-                return EOF;
-            }
-            file->length = (int)n;
-            file->position = 0;
-        }
-        unsigned char c = file->buffer[file->position++];
-        if (c == '\r')
-            continue;
-        if (c == dosEndOfFile) {
-            file->ended = true;
-            return EOF;
-        }
-        return c;
-    }
+    return file->text.next(*file);
 }
 
 int textFailed(TextFile* file)
 {
-    return file->failed;
+    return file->text.failed();
 }
 
 void textClose(TextFile* file)

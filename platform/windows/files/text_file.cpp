@@ -8,23 +8,28 @@
 #include <string>
 
 #include "platform/common/dos_path_rules.h"
+#include "platform/common/dos_text.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/system/system_message.h"
 
-struct TextFile {
-    HANDLE handle;
-    unsigned char buffer[4096];
-    DWORD length;
-    DWORD position;
-    bool ended;
-    bool failed; // a read failed: the rest of the file was never read
+struct TextFile final : DosText::Source {
+    HANDLE handle = 0;
+    DosText text;
     std::string dosPath;
+
+    long read(unsigned char* into, unsigned long size) override
+    {
+        DWORD n = 0;
+        if (!ReadFile(handle, into, (DWORD)size, &n, 0)) {
+            fprintf(stderr, "%s: read error: %s\n", dosPath.c_str(), systemMessage(GetLastError()).c_str());
+            return -1;
+        }
+        return (long)n;
+    }
 };
 
 namespace {
-
-const unsigned char dosEndOfFile = 0x1A;
 
 // Where `dosPath` is; "" with `problem` set when its drive's setting names
 // no directory.
@@ -112,37 +117,12 @@ TextFile* textOpen(const char* dosPath)
 
 int textGetc(TextFile* file)
 {
-    for (;;) {
-        if (file->ended)
-            return EOF;
-        if (file->position == file->length) {
-            DWORD n = 0;
-            if (!ReadFile(file->handle, file->buffer, sizeof file->buffer, &n, 0)) {
-                fprintf(stderr, "%s: read error: %s\n", file->dosPath.c_str(), systemMessage(GetLastError()).c_str());
-                file->failed = true;
-                n = 0;
-            }
-            if (n == 0) {
-                file->ended = true;
-                return EOF;
-            }
-            file->length = n;
-            file->position = 0;
-        }
-        unsigned char c = file->buffer[file->position++];
-        if (c == '\r')
-            continue;
-        if (c == dosEndOfFile) {
-            file->ended = true;
-            return EOF;
-        }
-        return c;
-    }
+    return file->text.next(*file);
 }
 
 int textFailed(TextFile* file)
 {
-    return file->failed;
+    return file->text.failed();
 }
 
 void textClose(TextFile* file)

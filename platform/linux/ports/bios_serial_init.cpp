@@ -3,20 +3,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "platform/common/line_kept.h"
 #include "platform/common/line_params.h"
-#include "platform/common/shown_text.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
 #include "platform/pc.h"
-
-namespace {
-
-void describe(const LineParams& line, char* out, size_t size)
-{
-    snprintf(out, size, "%u baud %d%c%d", line.baud, line.dataBits, line.parity, line.stopBits);
-}
-
-} // namespace
 
 void biosComInit(int port, unsigned char param)
 {
@@ -52,11 +43,6 @@ void biosComInit(int port, unsigned char param)
     com->line = line;
 
     LineParams kept = line;
-    if (!com->transport->setUp(line, kept)) {
-        char wanted[32], got[32];
-        describe(line, wanted, sizeof wanted);
-        describe(kept, got, sizeof got);
-        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number, shownText(com->path).c_str(),
-                got, wanted);
-    }
+    if (!com->transport->setUp(line, kept))
+        warnLineKept(com->number, com->path, line, kept);
 }

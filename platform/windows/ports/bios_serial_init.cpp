@@ -2,19 +2,10 @@
 // speed and framing, whatever kind of line the port has.
 #include <stdio.h>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/line_kept.h"
 #include "platform/pc.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/ports/com_table.h"
-
-namespace {
-
-void describe(const LineParams& line, char* out, size_t size)
-{
-    snprintf(out, size, "%u baud %d%c%d", line.baud, line.dataBits, line.parity, line.stopBits);
-}
-
-} // namespace
 
 void biosComInit(int port, unsigned char param)
 {
@@ -30,11 +21,6 @@ void biosComInit(int port, unsigned char param)
     LineParams line = decodeLineParams(param);
     com->line = line;
     LineParams kept = line;
-    if (!com->transport->setUp(line, kept)) {
-        char wanted[32], got[32];
-        describe(line, wanted, sizeof wanted);
-        describe(kept, got, sizeof got);
-        fprintf(stderr, "COM%d (%s): warning: the device keeps %s instead of %s\n", com->number,
-            shownText(com->name.c_str()).c_str(), got, wanted);
-    }
+    if (!com->transport->setUp(line, kept))
+        warnLineKept(com->number, com->name.c_str(), line, kept);
 }

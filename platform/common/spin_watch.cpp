@@ -1,9 +1,9 @@
 #include "platform/common/spin_watch.h"
 
-bool AbsentPortTests::spinning(unsigned long presentActivity)
+bool EmptyTests::spinning(unsigned long activity)
 {
-    if (presentActivity != seen_) {
-        seen_ = presentActivity;
+    if (activity != seen_) {
+        seen_ = activity;
         repeats_ = 0;
         return false;
     }

@@ -2,7 +2,8 @@
 
 // A caller that reads the same port status again and again, with nothing
 // done between, is spinning on it: from the third such read on, its
-// backend sleeps until the status can have changed before it answers. The
+// backend sleeps until the status can have changed before it answers; so
+// too for a test that finds nothing (no key, a port that is not there). The
 // sleep itself is the backend's; these only count.
 
 // The status reads of one port.
@@ -37,13 +38,14 @@ private:
     int repeats_ = 0;
 };
 
-// The tests of ports that are not there: nothing can ever come from one.
-class AbsentPortTests {
+// The tests of one kind that find nothing: for a key, or of a port that is
+// not there.
+class EmptyTests {
 public:
-    // A test, `presentActivity` counting what the program has done with the
-    // ports that are there or how it moved on: whether the caller spins on
-    // such tests, with only key tests between, and should sleep until a key.
-    bool spinning(unsigned long presentActivity);
+    // A test, `activity` counting what the program did otherwise (what
+    // counts is the backend's): whether the caller spins on such tests and
+    // should sleep until one can find something.
+    bool spinning(unsigned long activity);
 
 private:
     static const int spinReads = 2;

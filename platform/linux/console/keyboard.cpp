@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
 #include "platform/common/progress.h"
+#include "platform/common/spin_watch.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"
@@ -116,14 +117,8 @@ int kbhit()
     if (!decoder.hasKey()) {
         // Tested again and again with nothing else done between: sleep
         // until a key can have come. After the keyboard's end none can.
-        static unsigned long seen = ~0UL;
-        static int misses = 0;
-        if (activityCount() != seen) {
-            seen = activityCount();
-            misses = 0;
-            return 0;
-        }
-        if (++misses < 2)
+        static EmptyTests tests;
+        if (!tests.spinning(activityCount()))
             return 0;
         if (keyboardEnded())
             keyboardEndedExit();

@@ -244,7 +244,7 @@ void absentPortTested()
 {
     handlePendingSignal();
     activityNoted();
-    static AbsentPortTests tests;
+    static EmptyTests tests;
     if (tests.spinning(presentActivity))
         waitForInput();
 }

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
 #include "platform/common/progress.h"
+#include "platform/common/spin_watch.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"
@@ -204,14 +205,8 @@ int kbhit()
     if (keyCount == 0) {
         // Tested again and again with nothing else done between: sleep
         // until a key can have come. After the keyboard's end none can.
-        static unsigned long seen = ~0UL;
-        static int misses = 0;
-        if (activityCount() != seen) {
-            seen = activityCount();
-            misses = 0;
-            return 0;
-        }
-        if (++misses < 2)
+        static EmptyTests tests;
+        if (!tests.spinning(activityCount()))
             return 0;
         if (keyboardEnded())
             keyboardEndedExit();

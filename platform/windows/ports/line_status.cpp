@@ -178,7 +178,7 @@ void absentPortTested()
     handlePendingCtrl();
     listenForProgress();
     activityNoted();
-    static AbsentPortTests tests;
+    static EmptyTests tests;
     if (tests.spinning(presentActivity))
         waitForInput();
 }

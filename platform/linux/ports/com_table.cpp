@@ -5,12 +5,11 @@
 #include <string.h>
 #include <strings.h>
 
+#include "platform/common/port_addresses.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
 
 namespace {
-
-const unsigned short conventionalBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 
 // A scheme is the same whatever its case (TCP:// is tcp://).
 bool startsWith(const char* text, const char* prefix)
@@ -40,11 +39,11 @@ void discover(ComDevice& com, int index)
     } else if (setting && (startsWith(setting, "tcp://") || startsWith(setting, "rfc2217://"))) {
         snprintf(com.path, sizeof com.path, "%s", setting);
         com.transport = startsWith(setting, "tcp://") ? makeTcpLine(com) : makeRfc2217Line(com);
-        com.base = conventionalBases[index];
+        com.base = conventionalComBases[index];
     } else if (findTtyDevice(index, setting, com.path, sizeof com.path, problem)) {
         com.transport = makeTtyLine(com);
         unsigned short base = ttyKernelBase(com.path);
-        com.base = base ? base : conventionalBases[index];
+        com.base = base ? base : conventionalComBases[index];
     } else if (!problem.empty()) {
         com.refusal = std::string(variable) + "=" + setting + ": " + problem + "; the port counts as missing";
     }
@@ -74,14 +73,7 @@ ComDevice* comByPort(int port)
 
 ComDevice* comByAddress(unsigned short address, int* reg)
 {
-    ComDevice* table = comTable();
-    for (int i = 0; i < 4; i++) {
-        if (table[i].base && address >= table[i].base && address < table[i].base + 8) {
-            *reg = address - table[i].base;
-            return &table[i];
-        }
-    }
-    return 0;
+    return comAnswering(comTable(), address, reg);
 }
 
 void comTellRefusals()

@@ -7,12 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/common/port_addresses.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/lines/serial/serial_comm_list.h"
 
 namespace {
-
-const unsigned short conventionalBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 
 bool startsWith(const std::string& text, const char* prefix)
 {
@@ -70,7 +69,7 @@ void discover(ComPort& com, int index)
             com.transport = makeSerialLine(com);
         break;
     }
-    com.base = conventionalBases[index];
+    com.base = conventionalComBases[index];
 }
 
 // The waits watch each open line for input where none is known to wait;
@@ -116,12 +115,5 @@ ComPort* comByPort(int port)
 
 ComPort* comByAddress(unsigned short address, int* reg)
 {
-    ComPort* table = comTable();
-    for (int i = 0; i < 4; i++) {
-        if (table[i].base && address >= table[i].base && address < table[i].base + 8) {
-            *reg = address - table[i].base;
-            return &table[i];
-        }
-    }
-    return 0;
+    return comAnswering(comTable(), address, reg);
 }

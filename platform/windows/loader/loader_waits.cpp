@@ -1,19 +1,21 @@
 // The loader's waits on Windows. Once a script's standard input has ended
 // (a pipe, a file, NUL) no key can end a wait for the board, so each ends
 // by itself: the prompt wait after a bound, the terminal step once the
-// board has been quiet for a while. On a console, a prompt wait that hears
-// nothing says once what it waits for.
+// board has been quiet for a while. Bounds given on the command line hold
+// on a console too. On a console, a prompt wait that hears nothing says
+// once what it waits for.
 #include "platform/loader_waits.h"
 
 #include <stdio.h>
 
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/common/hex_looks.h"
-#include "platform/common/loader_defaults.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/waiting.h"
+#include "platform/windows/loader/loader_bounds.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 
@@ -23,6 +25,11 @@ const long long msNs = 1000000LL;
 const long long noticeAfterNs = 3000 * msNs;
 // Enough to judge a file by its start, far more than a header line.
 const size_t lookedAt = 64 * 1024;
+
+long long promptWaitMs = defaultPromptWaitMs;
+long long quietEndMs = defaultQuietEndMs;
+bool promptWaitGiven = false;
+bool quietEndGiven = false;
 
 enum class Step { other, prompt, terminal };
 Step step = Step::other;
@@ -60,14 +67,13 @@ std::string portName()
     return com ? "COM1 (" + shownText(com->name.c_str()) + ")" : std::string("COM1 (no port)");
 }
 
+// The bound of the wait in progress in ms, -1 for none.
 long long currentBoundMs()
 {
-    if (!keyboardEnded())
-        return -1;
-    if (step == Step::prompt)
-        return defaultPromptWaitMs;
-    if (step == Step::terminal)
-        return defaultQuietEndMs;
+    if (step == Step::prompt && (promptWaitGiven || keyboardEnded()))
+        return promptWaitMs;
+    if (step == Step::terminal && (quietEndGiven || keyboardEnded()))
+        return quietEndMs;
     return -1;
 }
 
@@ -78,6 +84,18 @@ void begin(Step s)
 }
 
 } // namespace
+
+void setPromptWait(long long ms)
+{
+    promptWaitMs = ms;
+    promptWaitGiven = true;
+}
+
+void setQuietEnd(long long ms)
+{
+    quietEndMs = ms;
+    quietEndGiven = true;
+}
 
 // A wrong file is better found before the board prompts than after: the
 // loader looks at it at the start, as it will be sent.
@@ -92,8 +110,11 @@ void loaderStarts(const char* hexfile)
     while (length < lookedAt && (c = textGetc(file)) != EOF)
         start[length++] = (unsigned char)c;
     textClose(file);
+    // A file named on the command line is named as it was given.
+    const char* standIn = dosPathStandIn(hexfile);
     if (const char* why = hexLooksWrong(start, length))
-        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", shownText(hexfile).c_str(), why);
+        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n",
+            shownText(standIn ? standIn : hexfile).c_str(), why);
 }
 
 void promptWaitBegins()

@@ -1,5 +1,6 @@
 #include "sim/board/key_terminal.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 KeyTerminal::~KeyTerminal()
@@ -24,5 +25,17 @@ bool KeyTerminal::take()
     if (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0)
         return false;
     taken_ = true;
+    return true;
+}
+
+bool readResetKeys(bool resetButton, const std::function<void()>& reset)
+{
+    char buf[64];
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        return false;
+    for (ssize_t i = 0; i < n && resetButton; ++i)
+        if (buf[i] == 'r' || buf[i] == 'R')
+            reset();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <termios.h>
 
 // The board's own terminal, taken key by key (no line editing, no echo;
@@ -19,3 +20,7 @@ private:
     termios saved_ {};
     bool taken_ = false;
 };
+
+// Reads what standard input has for the board; with `resetButton`, each r
+// (or R) in it calls `reset`. False once standard input has ended.
+bool readResetKeys(bool resetButton, const std::function<void()>& reset);

@@ -73,24 +73,14 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             options.monitor.commandPrompt = false;
         else if (arg == "--quit-after-run")
             options.quitAfterRun = true;
-        else if (arg == "--stdin-quit")
-            options.stdinQuit = true;
-        else if (arg == "--quiet")
-            options.quiet = true;
-        else if (arg == "--link" || arg == "--log" || arg == "--tcp" || arg == "--banner"
-            || arg == "--send-after-load" || arg == "--prompt-repeats" || arg == "--connect-timeout") {
+        else if (isBoardOption(arg)) {
+            if (!takeBoardOption(args, options, error))
+                return OptionsOutcome::error;
+        } else if (arg == "--banner" || arg == "--send-after-load" || arg == "--prompt-repeats") {
             if (!args.takeValue(error))
                 return OptionsOutcome::error;
             const std::string& value = args.value();
-            if (arg == "--link")
-                options.linkFile = value;
-            else if (arg == "--log")
-                options.logFile = value;
-            else if (arg == "--tcp") {
-                if (!sim::parseHostPort(value, options.tcpHost, options.tcpPort))
-                    return bad("HOST:PORT");
-                options.tcp = true;
-            } else if (arg == "--banner") {
+            if (arg == "--banner") {
                 auto bytes = board::unescape(value);
                 if (!bytes)
                     return bad("broken escape");
@@ -103,18 +93,12 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             } else if (arg == "--prompt-repeats") {
                 if (!sim::parseNumber(value, 0, 1000000, options.monitor.promptRepeats))
                     return bad("a count");
-            } else {
-                int seconds = 0;
-                if (!sim::parseNumber(value, 0, 3600, seconds))
-                    return bad("seconds");
-                options.connectTimeoutMs = seconds * 1000;
             }
         } else {
             error = "unknown option " + args.typed() + " (see --help)";
             return OptionsOutcome::error;
         }
-        if (args.hasInlineValue() && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run"
-                                         || arg == "--stdin-quit" || arg == "--quiet")) {
+        if (args.hasInlineValue() && (arg == "--no-prompt" || arg == "--no-command-prompt" || arg == "--quit-after-run")) {
             error = arg + " takes no value";
             return OptionsOutcome::error;
         }

@@ -1,22 +1,13 @@
 #pragma once
 #include <string>
 
+#include "sim/board/board_options.h"
 #include "sim/board/monitor.h"
 
-struct Options {
+struct Options : BoardOptions {
     board::MonitorSettings monitor;
-    std::string linkFile;
-    std::string logFile;
-    bool tcp = false;
-    std::string tcpHost;
-    int tcpPort = 0;
-    int connectTimeoutMs = 10000;
     bool quitAfterRun = false;
-    bool stdinQuit = false;
-    bool quiet = false;
 };
-
-enum class OptionsOutcome { run, help, version, error };
 
 OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string& error);
 extern const char* const helpText;

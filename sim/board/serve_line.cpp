@@ -1,143 +1,70 @@
 #include "sim/board/serve_line.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
+#include "sim/board/key_terminal.h"
 #include "sim/common/monotonic_clock.h"
 #include "sim/common/stop_signals.h"
+#include "sim/common/write_all.h"
 
 namespace {
 
-// A program sets its line up in a few steps (open, raw, speed, maybe a
-// flush): the board restarts once they are over, not once per step.
-constexpr long long setUpSettleUs = 50000;
 // A load that has been silent this long was given up by whoever sent it.
 constexpr long long loadGivenUpUs = 1000000;
 
 } // namespace
 
 LineServer::LineServer(Link& link, board::Monitor& monitor, sim::ByteLog& log, const ServeSettings& settings)
-    : link_(link), monitor_(monitor), log_(log), settings_(settings)
+    : link_(link), monitor_(monitor), settings_(settings), tell_("board", settings.quiet), farEnd_(link, log, tell_)
 {
-}
-
-void LineServer::tell(const std::string& text)
-{
-    if (!settings_.quiet)
-        std::fprintf(stderr, "board: %s\n", text.c_str());
 }
 
 void LineServer::tellNotes()
 {
     for (const std::string& n : monitor_.takeNotes())
-        tell(n);
-}
-
-void LineServer::watchLineSettings()
-{
-    std::string now = link_.lineSettings();
-    if (now == lineSettings_)
-        return;
-    tell(lineSettings_.empty() ? "line settings at start " + now : "the far end set the line to " + now);
-    lineSettings_ = now;
-    log_.remark("line " + now);
+        tell_(n);
 }
 
 bool LineServer::writePending()
 {
-    while (!pending_.empty()) {
-        ssize_t n = write(link_.fd(), pending_.data(), pending_.size());
-        if (n > 0) {
-            pending_.erase(0, size_t(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN)
-            return true;
-        tell(std::string("cannot write to the line: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
+    if (sim::writeSome(link_.fd(), pending_))
+        return true;
+    tell_(std::string("cannot write to the line: ") + std::strerror(errno));
+    return false;
 }
 
 bool LineServer::readLink(int& status)
 {
-    unsigned char buf[256];
-    LinkRead r = link_.read(buf, sizeof buf);
-    switch (r.outcome) {
-    case LinkRead::closed:
-        tell("the far end closed the line");
-        status = 0;
+    std::string received;
+    if (!farEnd_.read(received, status))
         return false;
-    case LinkRead::failed:
-        tell(std::string("cannot read the line: ") + std::strerror(r.error));
-        status = 1;
-        return false;
-    case LinkRead::nothing:
-    case LinkRead::bytes:
-        break;
-    }
-    // The far end sets its line before it sends, so this is the moment to look.
-    watchLineSettings();
-    long long at = sim::monotonicUs();
-    if (r.farEndSetUp) {
-        setUpAtUs_ = at;
-        restartDueUs_ = at + setUpSettleUs;
-    }
-    if (r.count > 0)
-        lastByteAtUs_ = at;
-    for (size_t i = 0; i < r.count; ++i) {
-        log_.byte(at, buf[i]);
-        pending_ += monitor_.receive(buf[i]);
-    }
+    pending_ += monitor_.receive(received);
     tellNotes();
     return true;
+}
+
+void LineServer::restart(const std::string& why)
+{
+    pending_ += monitor_.restart(why);
+    tellNotes();
 }
 
 void LineServer::restartIfSetUp()
 {
     long long now = sim::monotonicUs();
-    if (restartDueUs_ < 0 || now < restartDueUs_)
+    if (!farEnd_.setUpSettled(now))
         return;
-    restartDueUs_ = -1;
-    if (lastByteAtUs_ >= setUpAtUs_)
-        return; // the far end went on at once: it had what it needed
-    if (monitor_.loadUnderWay() && now - lastByteAtUs_ < loadGivenUpUs)
+    if (monitor_.loadUnderWay() && now - farEnd_.lastByteAtUs() < loadGivenUpUs)
         return;
-    pending_ += monitor_.restart("the far end set the line up");
-    tellNotes();
-}
-
-bool LineServer::readKeys()
-{
-    char buf[64];
-    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-        return false;
-    for (ssize_t i = 0; i < n && settings_.keys; ++i) {
-        if (buf[i] == 'r' || buf[i] == 'R') {
-            pending_ += monitor_.restart("reset key");
-            tellNotes();
-        }
-    }
-    return true;
-}
-
-int LineServer::pollTimeoutMs() const
-{
-    if (restartDueUs_ < 0)
-        return -1;
-    long long left = restartDueUs_ - sim::monotonicUs();
-    return left <= 0 ? 0 : int((left + 999) / 1000);
+    restart("the far end set the line up");
 }
 
 void LineServer::start()
 {
-    watchLineSettings();
+    farEnd_.watchLineSettings();
     pending_ = monitor_.start();
     tellNotes();
     writePending();
@@ -151,36 +78,32 @@ int LineServer::run(const sigset_t& waitMask)
             return 1;
         if (settings_.quitAfterRun && monitor_.runs() > 0 && pending_.empty()) {
             link_.drain();
-            tell("run over, quitting");
+            tell_("run over, quitting");
             return 0;
         }
         pollfd fds[2] = {
             {link_.fd(), short(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
             {STDIN_FILENO, POLLIN, 0},
         };
-        int timeoutMs = pollTimeoutMs();
-        timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-        int rc = ppoll(fds, watchStdin ? 2 : 1, timeoutMs < 0 ? nullptr : &timeout, &waitMask);
-        if (rc < 0) {
-            if (errno == EINTR)
-                continue;
-            tell(std::string("cannot wait for the line: ") + std::strerror(errno));
+        FarEnd::Wait waited = farEnd_.wait(fds, watchStdin ? 2 : 1, waitMask);
+        if (waited == FarEnd::Wait::interrupted)
+            continue;
+        if (waited == FarEnd::Wait::failed)
             return 1;
-        }
         if (fds[0].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) {
             int status = 0;
             if (!readLink(status))
                 return status;
         }
-        if (watchStdin && fds[1].revents && !readKeys()) {
+        if (watchStdin && fds[1].revents && !readResetKeys(settings_.keys, [this] { restart("reset key"); })) {
             if (settings_.stdinQuit) {
-                tell("end of standard input, quitting");
+                tell_("end of standard input, quitting");
                 return 0;
             }
             watchStdin = false;
         }
         restartIfSetUp();
     }
-    tell("signal, quitting");
+    tell_("signal, quitting");
     return 0;
 }

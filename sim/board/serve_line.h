@@ -2,8 +2,10 @@
 #include <csignal>
 #include <string>
 
+#include "sim/board/far_end.h"
 #include "sim/board/link.h"
 #include "sim/board/monitor.h"
+#include "sim/board/teller.h"
 #include "sim/common/byte_log.h"
 
 struct ServeSettings {
@@ -27,27 +29,19 @@ public:
     int run(const sigset_t& waitMask);
 
 private:
-    void tell(const std::string& text);
     void tellNotes();
-    void watchLineSettings();
     bool writePending();
     // False when the link has ended; `status` then holds the exit status.
     bool readLink(int& status);
-    // Keys from the board's own terminal: r is its reset button. False once
-    // standard input has ended.
-    bool readKeys();
+    void restart(const std::string& why);
     // Once the far end's set-up has settled: the board restarts, unless the
     // far end has sent since or a load is still coming in.
     void restartIfSetUp();
-    int pollTimeoutMs() const;
 
     Link& link_;
     board::Monitor& monitor_;
-    sim::ByteLog& log_;
     ServeSettings settings_;
+    Teller tell_;
+    FarEnd farEnd_;
     std::string pending_;
-    std::string lineSettings_;
-    long long setUpAtUs_ = 0;      // the far end's last set-up
-    long long restartDueUs_ = -1;  // when to act on it; -1: nothing to do
-    long long lastByteAtUs_ = -1;  // the last byte from the far end
 };

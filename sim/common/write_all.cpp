@@ -19,4 +19,19 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool writeSome(int fd, std::string& pending)
+{
+    while (!pending.empty()) {
+        ssize_t n = write(fd, pending.data(), pending.size());
+        if (n > 0) {
+            pending.erase(0, size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && errno == EAGAIN;
+    }
+    return true;
+}
+
 } // namespace sim

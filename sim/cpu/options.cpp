@@ -1,7 +1,6 @@
 #include "sim/cpu/options.h"
 
 #include "sim/common/option_cursor.h"
-#include "sim/common/option_values.h"
 
 const char* const helpText = R"help(usage: cpuboard [options]
 
@@ -51,48 +50,26 @@ OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFir
     sim::OptionCursor args(argc, argv);
     while (args.next()) {
         const std::string& arg = args.name();
-        bool flag = arg == "--no-flow-control" || arg == "--stdin-quit" || arg == "--quiet";
         if (arg == "--help" || arg == "-h")
             return OptionsOutcome::help;
         if (arg == "--version")
             return OptionsOutcome::version;
-        if (flag && args.hasInlineValue()) {
-            error = arg + " takes no value";
-            return OptionsOutcome::error;
-        }
-        if (arg == "--no-flow-control")
+        if (arg == "--no-flow-control") {
+            if (args.hasInlineValue()) {
+                error = arg + " takes no value";
+                return OptionsOutcome::error;
+            }
             options.cpu.flowControl = false;
-        else if (arg == "--stdin-quit")
-            options.stdinQuit = true;
-        else if (arg == "--quiet")
-            options.quiet = true;
-        else if (arg == "--link" || arg == "--log" || arg == "--tcp" || arg == "--connect-timeout"
-            || arg == "--monitor" || arg == "--simulator") {
+        } else if (isBoardOption(arg)) {
+            if (!takeBoardOption(args, options, error))
+                return OptionsOutcome::error;
+        } else if (arg == "--monitor" || arg == "--simulator") {
             if (!args.takeValue(error))
                 return OptionsOutcome::error;
-            const std::string& value = args.value();
-            if (arg == "--link")
-                options.linkFile = value;
-            else if (arg == "--log")
-                options.logFile = value;
-            else if (arg == "--monitor")
-                options.cpu.firmware = value;
-            else if (arg == "--simulator")
-                options.cpu.program = value;
-            else if (arg == "--tcp") {
-                if (!sim::parseHostPort(value, options.tcpHost, options.tcpPort)) {
-                    error = "bad value for --tcp: " + value + " (HOST:PORT)";
-                    return OptionsOutcome::error;
-                }
-                options.tcp = true;
-            } else {
-                int seconds = 0;
-                if (!sim::parseNumber(value, 0, 3600, seconds)) {
-                    error = "bad value for --connect-timeout: " + value + " (seconds)";
-                    return OptionsOutcome::error;
-                }
-                options.connectTimeoutMs = seconds * 1000;
-            }
+            if (arg == "--monitor")
+                options.cpu.firmware = args.value();
+            else
+                options.cpu.program = args.value();
         } else {
             error = "unknown option " + args.typed() + " (see --help)";
             return OptionsOutcome::error;

@@ -1,21 +1,12 @@
 #pragma once
 #include <string>
 
+#include "sim/board/board_options.h"
 #include "sim/cpu/simulator.h"
 
-struct Options {
+struct Options : BoardOptions {
     SimulatorSettings cpu;
-    std::string linkFile;
-    std::string logFile;
-    bool tcp = false;
-    std::string tcpHost;
-    int tcpPort = 0;
-    int connectTimeoutMs = 10000;
-    bool stdinQuit = false;
-    bool quiet = false;
 };
-
-enum class OptionsOutcome { run, help, version, error };
 
 // `defaultFirmware`: the monitor the build made.
 OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFirmware, Options& options,

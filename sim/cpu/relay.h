@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "sim/board/far_end.h"
 #include "sim/board/link.h"
+#include "sim/board/teller.h"
 #include "sim/common/byte_log.h"
 #include "sim/cpu/simulator.h"
 
@@ -30,28 +32,21 @@ public:
     pid_t cpuPid() const { return cpu_ ? cpu_->pid() : -1; }
 
 private:
-    void tell(const std::string& text);
-    void watchLineSettings();
     bool restart(const std::string& why);
     void restartIfSetUp();
-    // Each false when the board cannot go on; `status` then holds the exit status.
-    bool readFarEnd(int& status);
+    // Each false when the board cannot go on.
     bool writeFarEnd();
     bool readUart();
     bool writeUart();
-    bool readKeys();
-    int pollTimeoutMs() const;
 
     Link& link_;
     SimulatorSettings cpuSettings_;
     sim::ByteLog& log_;
     RelaySettings settings_;
+    Teller tell_;
+    FarEnd farEnd_;
     std::unique_ptr<Simulator> cpu_;
     std::string toCpu_;
     std::string toFarEnd_;
-    std::string lineSettings_;
-    long long setUpAtUs_ = 0;
-    long long restartDueUs_ = -1; // -1: no set-up to act on
-    long long lastByteAtUs_ = -1;
     int resets_ = 0;
 };

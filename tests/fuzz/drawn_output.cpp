@@ -3,21 +3,15 @@
 // Esc, no DEL, no C1 control, so no byte can command the user's terminal.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/linux/console/drawn_output.h"
+#include "tests/fuzz/check.h"
 
 namespace {
-
-void check(bool holds)
-{
-    if (!holds)
-        abort();
-}
 
 // Checks `s` byte by byte as a terminal would take it.
 void checkHarmless(const std::string& s)

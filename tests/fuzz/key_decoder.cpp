@@ -3,20 +3,10 @@
 // leave nothing undecided once the input has ended.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include "platform/common/key_decoder.h"
 #include "platform/common/key_sequences.h"
-
-namespace {
-
-void check(bool holds)
-{
-    if (!holds)
-        abort();
-}
-
-} // namespace
+#include "tests/fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -3,20 +3,10 @@
 // address counter and the display shift in range.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include "sim/lcd/controller.h"
 #include "sim/lcd/serial_front.h"
-
-namespace {
-
-void check(bool holds)
-{
-    if (!holds)
-        abort();
-}
-
-} // namespace
+#include "tests/fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -3,23 +3,17 @@
 // in (no server can make the client send more than it received).
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include <string>
 
 #include "platform/common/telnet_codec.h"
+#include "tests/fuzz/check.h"
 
 namespace {
 
 struct Decoded {
     std::string data, reply;
 };
-
-void check(bool holds)
-{
-    if (!holds)
-        abort();
-}
 
 } // namespace
 

@@ -34,6 +34,26 @@ bool writeLockFile(const std::string& device, const std::string& content, mode_t
     return written;
 }
 
+// The text of a plain file, or "" for anything else. Checked on the open
+// descriptor: a FIFO that a test of lock file safety plants there between a
+// look and an open must neither block nor be read.
+static std::string plainFileText(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    std::string text;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buf[128];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+            text.assign(buf, (size_t)n);
+    }
+    close(fd);
+    return text;
+}
+
 void removeLockFilesOf(pid_t pid)
 {
     DIR* dir = opendir("/var/lock");
@@ -41,12 +61,7 @@ void removeLockFilesOf(pid_t pid)
         return;
     while (dirent* entry = readdir(dir)) {
         std::string path = std::string("/var/lock/") + entry->d_name;
-        // Only plain files: a FIFO planted there (by a test of lock file
-        // safety) would block the read.
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (std::string(entry->d_name).rfind("LCK..", 0) == 0 && atol(readText(path).c_str()) == pid)
+        if (std::string(entry->d_name).rfind("LCK..", 0) == 0 && atol(plainFileText(path).c_str()) == pid)
             unlink(path.c_str());
     }
     closedir(dir);

@@ -4,17 +4,16 @@
 // nothing for long as a lost line.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <fstream>
 #include <map>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 #include "tests/harness/console.h"
+#include "tests/harness/loopback_listener.h"
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/temp_dir.h"
@@ -32,17 +31,7 @@ class FloodingServer {
 public:
     explicit FloodingServer(std::string pattern) : pattern_(std::move(pattern))
     {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int small = 4096;
-        setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (bind(listener_, (sockaddr*)&addr, sizeof addr) != 0 || listen(listener_, 1) != 0
-            || getsockname(listener_, (sockaddr*)&addr, &len) != 0)
-            throw std::runtime_error("cannot listen");
-        port_ = ntohs(addr.sin_port);
+        listener_ = listenOnAnyLoopbackPort(port_, 4096);
         thread_ = std::thread([this] { run(); });
     }
     ~FloodingServer()

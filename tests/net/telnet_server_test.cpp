@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "tests/harness/console.h"
+#include "tests/harness/loopback_listener.h"
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/temp_dir.h"
@@ -32,18 +31,7 @@ std::string comPortAnswer(char code, const std::string& value)
 // telnet commands (each whole, as sent).
 class TelnetServer {
 public:
-    TelnetServer()
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (bind(listener_, (sockaddr*)&addr, sizeof addr) != 0 || listen(listener_, 1) != 0
-            || getsockname(listener_, (sockaddr*)&addr, &len) != 0)
-            throw std::runtime_error("cannot listen");
-        port_ = ntohs(addr.sin_port);
-    }
+    TelnetServer() { listener_ = listenOnAnyLoopbackPort(port_); }
     ~TelnetServer()
     {
         if (client_ >= 0)

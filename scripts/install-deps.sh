@@ -22,7 +22,7 @@ packages=(
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
   g++-mingw-w64-x86-64       # the Windows programs, cross-built
-  wine wine64                # and run under Wine
+  wine wine64                # and run under Wine, only in tests/wine's own mount namespace (unshare): no serial device of this machine
   clang libclang-rt-dev      # the fuzz harnesses: clang's libFuzzer, ASan and UBSan
   sdcc sdcc-ucsim            # the 8051 monitor and sample program, and the simulator cpuboard runs them in
   python3                    # scripts/include-graph.sh: the backends' include graph, checked for circles

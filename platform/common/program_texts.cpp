@@ -6,38 +6,27 @@
 
 #include "platform/common/command_line_answer.h"
 #include "platform/common/loader_defaults.h"
+#include "platform/common/target_texts.h"
 
 namespace {
 
-const char* const settings =
-    "Settings (environment):\n"
-    "  COM1 .. COM4  what stands for that serial port: a device such as\n"
-    "                /dev/ttyUSB0 or /dev/serial/by-id/..., a pty, or a\n"
-    "                port on the network, tcp://HOST:PORT (raw bytes) or\n"
-    "                rfc2217://HOST:PORT (telnet that sets the line);\n"
-    "                unset: the machine's own UART of that number\n"
-    "                (/dev/ttyS0 ..), if it has one and it is not the\n"
-    "                system console; set but empty: no such port.\n"
-    "                The programs use the first port.\n";
-
-const char* const drive =
-    "  DRIVE_D       the directory that stands for drive d: (unset: the\n"
-    "                current directory); d:\\file.hex is $DRIVE_D/file.hex,\n"
-    "                found whatever the case of its name, as on DOS\n";
-
-const char* const access =
-    "\n"
-    "The device must be readable and writable by the user: serial devices\n"
-    "usually belong to the group dialout. One program per line: a line\n"
-    "another program holds (flock or a lock file in /var/lock) is refused.\n";
+// "Settings (environment):" and what follows it, the same on every target
+// but for the forms.
+void printSettings(FILE* out)
+{
+    fputs("Settings (environment):\n", out);
+    fputs(targetTexts().settings, out);
+}
 
 // The arguments all programs take.
-const char* const portArguments =
-    "Arguments:\n"
-    "  -p PORT       the serial port, in any form COM1 takes (below); wins\n"
-    "                over COM1\n"
-    "  --list        the serial devices this machine has, and what COM1 ..\n"
-    "                COM4 stand for now\n";
+void printPortArguments(FILE* out)
+{
+    fputs("Arguments:\n"
+          "  -p PORT       the serial port, in any form COM1 takes (below); wins\n"
+          "                over COM1\n",
+        out);
+    fputs(targetTexts().listArgument, out);
+}
 
 // The German texts the programs have from DOS, and what they say.
 const char* const portReportText =
@@ -61,25 +50,21 @@ void menuHelpTop(FILE* out, const char* what)
     fputs("\n", out);
     fputs(what, out);
     fputs("\n", out);
-    fputs(portArguments, out);
+    printPortArguments(out);
     fputs("\n", out);
 }
 
-void menuHelpEnd(FILE* out, const char* example)
+void menuHelpEnd(FILE* out)
 {
-    fputs(settings, out);
+    printSettings(out);
     fputs("\nMessages (in German, as on DOS):\n", out);
     fputs(portReportText, out);
-    fprintf(out,
-        "\n"
-        "Example:\n"
-        "  %s -p /dev/ttyUSB0\n"
-        "  %s\n"
-        "\n",
-        PROGRAM_NAME, example);
+    fputs("\nExample:\n", out);
+    fprintf(out, targetTexts().menuExample, PROGRAM_NAME, PROGRAM_NAME);
+    fputs("\n", out);
     fputs(menuExitStatus, out);
-    fputs(access, out);
-    fprintf(out, "\nSee %s(1).\n", PROGRAM_NAME);
+    fputs(targetTexts().access, out);
+    fprintf(out, targetTexts().seeAlso, PROGRAM_NAME);
 }
 
 void loaderHelp(FILE* out)
@@ -98,7 +83,7 @@ void loaderHelp(FILE* out)
         "differ only in the speed.\n"
         "\n",
         baud);
-    fputs(portArguments, out);
+    printPortArguments(out);
     fprintf(out,
         "  FILE          the hex file to send; wins over d:\\file.hex\n"
         "  --prompt-wait SECONDS\n"
@@ -106,34 +91,31 @@ void loaderHelp(FILE* out)
         "  --quiet-end SECONDS\n"
         "                end the terminal step once the board has been\n"
         "                quiet this long\n"
-        "                On a terminal only a key ends either, unless given;\n"
+        "                On a %s only a key ends either, unless given;\n"
         "                with standard input at its end (a script) they end\n"
         "                after %g s and %g s unless given.\n"
         "\n",
-        defaultPromptWaitMs / 1000.0, defaultQuietEndMs / 1000.0);
-    fputs(settings, out);
-    fputs(drive, out);
+        targetTexts().keyboard, defaultPromptWaitMs / 1000.0, defaultQuietEndMs / 1000.0);
+    printSettings(out);
+    fputs(targetTexts().drive, out);
     fputs("\nMessages (in German, as on DOS):\n", out);
     fputs(portReportText, out);
     fputs("  Fehler: HexFile nicht geoeffnet, kein Prompt.\n"
           "                             error: hex file not opened, or no prompt:\n"
           "                             nothing was sent\n",
         out);
-    fprintf(out,
-        "\n"
-        "Example:\n"
-        "  %s -p /dev/ttyUSB0 ~/firmware/blink.hex\n"
-        "  COM1=/dev/ttyUSB0 DRIVE_D=~/firmware %s\n"
-        "\n"
+    fputs("\nExample:\n", out);
+    fprintf(out, targetTexts().loaderExample, PROGRAM_NAME, PROGRAM_NAME);
+    fputs("\n"
         "Exit status:\n"
         "  0  the board prompted and every byte of the file went out\n"
         "  1  nothing or not all was loaded: no port, no prompt (a key or the\n"
         "     bound ended the wait), no file, a failed write; or the serial\n"
         "     device could not be had or failed\n"
         "  2  an argument refused\n",
-        PROGRAM_NAME, PROGRAM_NAME);
-    fputs(access, out);
-    fputs("\nSee hexsend(1).\n", out);
+        out);
+    fputs(targetTexts().access, out);
+    fprintf(out, targetTexts().seeAlso, "hexsend");
 }
 
 void consoleHelp(FILE* out)
@@ -145,7 +127,7 @@ void consoleHelp(FILE* out)
         "direction) goes out as 0xFE, a 100 ms pause and its byte; e enters\n"
         "text mode, where each key goes to the display as typed until Esc;\n"
         "x ends it.\n");
-    menuHelpEnd(out, "COM1=/dev/ttyUSB0 panelctl");
+    menuHelpEnd(out);
 }
 
 void probeHelp(FILE* out)
@@ -154,7 +136,7 @@ void probeHelp(FILE* out)
         "Brings the first serial port up at 2400, 4800 or 9600 baud, 8N1\n"
         "(keys a, b, c), then sends the board a carriage return, its request\n"
         "for the prompt, on each y and shows #; x ends it.\n");
-    menuHelpEnd(out, "COM1=/dev/ttyUSB0 linkprobe");
+    menuHelpEnd(out);
 }
 
 } // namespace

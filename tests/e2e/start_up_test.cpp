@@ -54,7 +54,7 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             {{"--bogus"}, 2, false, name + ": unknown option \"--bogus\"\nusage: " + name + " [-p PORT]"},
             {{"-p"}, 2, false, name + ": -p needs a value\nusage: "},
             {{"--version=2"}, 2, false, name + ": --version takes no value\nusage: "},
-            {{"/dev/ttyUSB0"}, 2, false, name + ": \"/dev/ttyUSB0\" is a port: give it as -p /dev/ttyUSB0\n"},
+            {{"/dev/pts/99"}, 2, false, name + ": \"/dev/pts/99\" is a port: give it as -p /dev/pts/99\n"},
             {{""}, 2, false, "usage: "},
         };
         if (loader) {

@@ -78,7 +78,8 @@ std::string windowsPath(const std::string& unixPath)
     return path;
 }
 
-WineProgram::WineProgram(const std::string& name, const std::map<std::string, std::string>& env, int in, int out)
+WineProgram::WineProgram(const std::string& name, const std::map<std::string, std::string>& env, int in, int out,
+    const std::vector<std::string>& args)
 {
     std::string why;
     if (!insideSafeNamespace(why))
@@ -87,6 +88,10 @@ WineProgram::WineProgram(const std::string& name, const std::map<std::string, st
     if (pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     std::string exe = exePath(name);
+    std::vector<char*> argv{(char*)loader, (char*)exe.c_str()};
+    for (const std::string& arg : args)
+        argv.push_back((char*)arg.c_str());
+    argv.push_back(0);
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork");
@@ -107,7 +112,7 @@ WineProgram::WineProgram(const std::string& name, const std::map<std::string, st
         setenv("LANG", "C.UTF-8", 1); // the console draws the PC's glyphs in UTF-8
         for (auto& [key, value] : env)
             setenv(key.c_str(), value.c_str(), 1);
-        execl(loader, loader, exe.c_str(), (char*)0);
+        execv(loader, argv.data());
         _exit(127);
     }
     close(errPipe[1]);

@@ -27,8 +27,9 @@ std::string windowsPath(const std::string& unixPath);
 class WineProgram {
 public:
     // `in`, `out`: its standard input and output (-1: /dev/null); its
-    // standard error is captured.
-    WineProgram(const std::string& name, const std::map<std::string, std::string>& env, int in, int out);
+    // standard error is captured. `args`: its command line after its name.
+    WineProgram(const std::string& name, const std::map<std::string, std::string>& env, int in, int out,
+        const std::vector<std::string>& args = {});
     ~WineProgram();
     WineProgram(const WineProgram&) = delete;
     WineProgram& operator=(const WineProgram&) = delete;

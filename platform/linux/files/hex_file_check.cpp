@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "platform/common/hex_looks.h"
-#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
 #include "platform/textfile.h"
 

@@ -14,7 +14,7 @@
 #include "platform/common/dos_text.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/files/dos_path.h"
-#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "platform/common/command_line.h"
-#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/linux/loader/loader_bounds.h"
 #include "platform/linux/ports/serial_list.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/common/dos_path_rules.h"
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
@@ -87,31 +88,34 @@ TextFile* textOpen(const char* dosPath)
     // An empty drive is a message here, not a dialog asking for a disk.
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     std::string problem;
-    std::string path = hostPath(dosPath, problem);
+    const char* standIn = dosPathStandIn(dosPath);
+    std::string path = standIn ? standIn : hostPath(dosPath, problem);
     if (!problem.empty()) {
         tell(std::string(dosPath) + ": " + problem);
         return 0;
     }
+    // A file named on the command line is named as it was given.
+    std::string named = standIn ? path : std::string(dosPath) + ": " + path;
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        tell(std::string(dosPath) + ": " + path + ": a directory, not a file");
+        tell(named + ": a directory, not a file");
         return 0;
     }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, 0);
     if (h == INVALID_HANDLE_VALUE) {
-        tell(std::string(dosPath) + ": " + path + ": " + openReason(GetLastError()));
+        tell(named + ": " + openReason(GetLastError()));
         return 0;
     }
     // Only a file on a disk is a DOS file: not a device (COM1, CON), not a pipe.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        tell(std::string(dosPath) + ": " + path + ": not a plain file");
+        tell(named + ": not a plain file");
         return 0;
     }
     TextFile* file = new TextFile();
     file->handle = h;
-    file->dosPath = dosPath;
+    file->dosPath = standIn ? path : std::string(dosPath);
     return file;
 }
 

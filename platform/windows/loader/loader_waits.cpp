@@ -1,24 +1,31 @@
 // The loader's waits on Windows. Once a script's standard input has ended
 // (a pipe, a file, NUL) no key can end a wait for the board, so each ends
 // by itself: the prompt wait after a bound, the terminal step once the
-// board has been quiet for a while. On a console, a prompt wait that hears
-// nothing says once what it waits for.
+// board has been quiet for a while. Bounds given on the command line hold
+// on a console too. On a console, a prompt wait that hears nothing says
+// once what it waits for.
 #include "platform/loader_waits.h"
 
 #include <stdio.h>
 
+#include "platform/common/dos_path_stand_in.h"
 #include "platform/common/hex_looks.h"
-#include "platform/common/loader_defaults.h"
 #include "platform/common/loader_timing.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/waiting.h"
+#include "platform/windows/loader/loader_bounds.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 
 namespace {
+
+long long promptWaitMs = defaultPromptWaitMs;
+long long quietEndMs = defaultQuietEndMs;
+bool promptWaitGiven = false;
+bool quietEndGiven = false;
 
 LoaderTiming timing;
 
@@ -49,18 +56,29 @@ std::string portName()
     return com ? "COM1 (" + shownText(com->name.c_str()) + ")" : std::string("COM1 (no port)");
 }
 
+// The bound of the wait in progress in ms, -1 for none.
 long long currentBoundMs()
 {
-    if (!keyboardEnded())
-        return -1;
-    if (timing.inPromptWait())
-        return defaultPromptWaitMs;
-    if (timing.inTerminalStep())
-        return defaultQuietEndMs;
+    if (timing.inPromptWait() && (promptWaitGiven || keyboardEnded()))
+        return promptWaitMs;
+    if (timing.inTerminalStep() && (quietEndGiven || keyboardEnded()))
+        return quietEndMs;
     return -1;
 }
 
 } // namespace
+
+void setPromptWait(long long ms)
+{
+    promptWaitMs = ms;
+    promptWaitGiven = true;
+}
+
+void setQuietEnd(long long ms)
+{
+    quietEndMs = ms;
+    quietEndGiven = true;
+}
 
 // A wrong file is better found before the board prompts than after: the
 // loader looks at it at the start, as it will be sent.
@@ -71,8 +89,11 @@ void loaderStarts(const char* hexfile)
         return;
     const char* why = hexStartLooksWrong([](void* f) { return textGetc((TextFile*)f); }, file);
     textClose(file);
+    // A file named on the command line is named as it was given.
+    const char* standIn = dosPathStandIn(hexfile);
     if (why)
-        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", shownText(hexfile).c_str(), why);
+        fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n",
+            shownText(standIn ? standIn : hexfile).c_str(), why);
 }
 
 void promptWaitBegins()

@@ -27,39 +27,23 @@ std::string deviceName(const std::string& setting)
     return setting;
 }
 
-// The setting as Windows keeps it: unset, set but empty (a value only a
-// program's environment block can give), or a value, taken whole.
-enum class Setting { unset, empty, value };
-
-Setting readSetting(const char* variable, std::string& value)
-{
-    SetLastError(0);
-    DWORD needed = GetEnvironmentVariableA(variable, 0, 0);
-    if (needed == 0)
-        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? Setting::unset : Setting::empty;
-    value.resize(needed);
-    DWORD n = GetEnvironmentVariableA(variable, &value[0], needed);
-    value.resize(n);
-    return n ? Setting::value : Setting::empty;
-}
-
 void discover(ComPort& com, int index)
 {
     char variable[8];
     snprintf(variable, sizeof variable, "COM%d", index + 1);
     com.number = index + 1;
     std::string setting;
-    switch (readSetting(variable, setting)) {
-    case Setting::empty:
+    switch (readComSetting(variable, setting)) {
+    case ComSetting::empty:
         return;
-    case Setting::unset:
+    case ComSetting::unset:
         // Windows' own port of that name, when it has one.
         if (!windowsListsPort(variable))
             return;
         com.name = deviceName(variable);
         com.transport = makeSerialLine(com);
         break;
-    case Setting::value:
+    case ComSetting::value:
         com.name = deviceName(setting);
         if (startsWith(setting, "tcp://"))
             com.transport = makeTcpLine(com);
@@ -86,6 +70,18 @@ public:
 };
 
 } // namespace
+
+ComSetting readComSetting(const char* variable, std::string& value)
+{
+    SetLastError(0);
+    DWORD needed = GetEnvironmentVariableA(variable, 0, 0);
+    if (needed == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? ComSetting::unset : ComSetting::empty;
+    value.resize(needed);
+    DWORD n = GetEnvironmentVariableA(variable, &value[0], needed);
+    value.resize(n);
+    return n ? ComSetting::value : ComSetting::empty;
+}
 
 ComPort* comTable()
 {

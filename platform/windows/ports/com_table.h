@@ -6,6 +6,11 @@
 
 ComPort* comTable(); // all four
 
+// A COMn setting as Windows keeps it: unset, set but empty (a value only a
+// program's environment block can give), or a value, taken whole.
+enum class ComSetting { unset, empty, value };
+ComSetting readComSetting(const char* variable, std::string& value);
+
 // The port for a BIOS port number (0..3), or 0.
 ComPort* comByPort(int port);
 

@@ -5,6 +5,7 @@
 #include "platform/windows/console/console_screen.h"
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/ctrl_events.h"
+#include "platform/windows/startup/command_line.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ void atExit()
 __attribute__((constructor)) void startUp()
 {
     screenStart();
+    atexit(atExit); // what the answer prints reaches the screen too
+    answerTheCommandLine();
     installCtrlHandler();
     consoleTake();
     keyboardStart();
-    atexit(atExit);
 }
 
 } // namespace

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-bool windowsListsPort(const char* name)
+std::vector<ListedPort> windowsListedPorts()
 {
+    std::vector<ListedPort> ports;
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    bool listed = false;
-    for (DWORD i = 0; !listed; i++) {
+        return ports;
+    for (DWORD i = 0;; i++) {
         char valueName[256];
         DWORD nameLength = sizeof valueName;
         BYTE data[256];
@@ -20,8 +20,16 @@ bool windowsListsPort(const char* name)
         if (r != ERROR_SUCCESS || type != REG_SZ)
             continue;
         data[dataLength] = 0;
-        listed = lstrcmpiA((const char*)data, name) == 0;
+        ports.push_back({std::string(valueName, nameLength), (const char*)data});
     }
     RegCloseKey(key);
-    return listed;
+    return ports;
+}
+
+bool windowsListsPort(const char* name)
+{
+    for (const ListedPort& port : windowsListedPorts())
+        if (lstrcmpiA(port.name.c_str(), name) == 0)
+            return true;
+    return false;
 }

@@ -1,6 +1,6 @@
-#include "platform/linux/files/dos_path_stand_in.h"
+#include "platform/common/dos_path_stand_in.h"
 
-#include <strings.h>
+#include "platform/common/dos_path_rules.h"
 
 namespace {
 
@@ -17,5 +17,5 @@ void setDosPathStandIn(const char* dosPath, const char* hostPath)
 
 const char* dosPathStandIn(const char* dosPath)
 {
-    return standsFor && strcasecmp(dosPath, standsFor) == 0 ? standIn : 0;
+    return standsFor && sameDosName(dosPath, standsFor) ? standIn : 0;
 }

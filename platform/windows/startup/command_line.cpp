@@ -1,0 +1,34 @@
+// To the programs, whose main knows nothing of it, the arguments are
+// settings as the environment's are, and an argument wins.
+#include "platform/windows/startup/command_line.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "platform/common/command_line.h"
+#include "platform/common/dos_path_stand_in.h"
+#include "platform/windows/loader/loader_bounds.h"
+#include "platform/windows/ports/serial_list.h"
+
+void answerTheCommandLine()
+{
+    // The C runtime has split the command line before any constructor runs.
+    CommandLineAnswer answer;
+    int status = answerCommandLine(__argc, __argv, answer);
+    if (status >= 0)
+        exit(status);
+    if (answer.port)
+        SetEnvironmentVariableA("COM1", answer.port);
+    if (answer.action == CommandAction::list) {
+        printSerialList(stdout);
+        exit(fflush(stdout) == 0 ? 0 : 1);
+    }
+    if (answer.file)
+        setDosPathStandIn("d:\\file.hex", answer.file);
+    if (answer.promptWaitMs > 0)
+        setPromptWait(answer.promptWaitMs);
+    if (answer.quietEndMs > 0)
+        setQuietEnd(answer.quietEndMs);
+}

@@ -8,20 +8,15 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/common/loader_bounds.h"
 #include "platform/common/loader_timing.h"
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/files/hex_file_check.h"
-#include "platform/linux/loader/loader_bounds.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/system/clock.h"
 
 namespace {
-
-long long promptWaitMs = defaultPromptWaitMs;
-long long quietEndMs = defaultQuietEndMs;
-bool promptWaitGiven = false;
-bool quietEndGiven = false;
 
 LoaderTiming timing;
 
@@ -38,26 +33,14 @@ void describePort(char* out, size_t size)
 // The bound of the wait in progress in ms, -1 for none.
 long long currentBoundMs()
 {
-    if (timing.inPromptWait() && (promptWaitGiven || keyboardEnded()))
-        return promptWaitMs;
-    if (timing.inTerminalStep() && (quietEndGiven || keyboardEnded()))
-        return quietEndMs;
+    if (timing.inPromptWait())
+        return promptWaitBoundMs(keyboardEnded());
+    if (timing.inTerminalStep())
+        return quietEndBoundMs(keyboardEnded());
     return -1;
 }
 
 } // namespace
-
-void setPromptWait(long long ms)
-{
-    promptWaitMs = ms;
-    promptWaitGiven = true;
-}
-
-void setQuietEnd(long long ms)
-{
-    quietEndMs = ms;
-    quietEndGiven = true;
-}
 
 void loaderStarts(const char* hexfile)
 {

@@ -1,7 +1,4 @@
 #pragma once
-#include "platform/common/loader_defaults.h"
-
-// Bounds given on the command line: they hold on a console too, where
-// otherwise only a key ends the loader's waits.
-void setPromptWait(long long ms);
-void setQuietEnd(long long ms);
+// Bounds given on the command line, which hold on a console too: the loader
+// takes them as every backend does (platform/common/loader_bounds).
+#include "platform/common/loader_bounds.h"

@@ -10,22 +10,17 @@
 
 #include "platform/common/dos_path_stand_in.h"
 #include "platform/common/hex_looks.h"
+#include "platform/common/loader_bounds.h"
 #include "platform/common/loader_timing.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/waiting.h"
-#include "platform/windows/loader/loader_bounds.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 
 namespace {
-
-long long promptWaitMs = defaultPromptWaitMs;
-long long quietEndMs = defaultQuietEndMs;
-bool promptWaitGiven = false;
-bool quietEndGiven = false;
 
 LoaderTiming timing;
 
@@ -59,26 +54,14 @@ std::string portName()
 // The bound of the wait in progress in ms, -1 for none.
 long long currentBoundMs()
 {
-    if (timing.inPromptWait() && (promptWaitGiven || keyboardEnded()))
-        return promptWaitMs;
-    if (timing.inTerminalStep() && (quietEndGiven || keyboardEnded()))
-        return quietEndMs;
+    if (timing.inPromptWait())
+        return promptWaitBoundMs(keyboardEnded());
+    if (timing.inTerminalStep())
+        return quietEndBoundMs(keyboardEnded());
     return -1;
 }
 
 } // namespace
-
-void setPromptWait(long long ms)
-{
-    promptWaitMs = ms;
-    promptWaitGiven = true;
-}
-
-void setQuietEnd(long long ms)
-{
-    quietEndMs = ms;
-    quietEndGiven = true;
-}
 
 // A wrong file is better found before the board prompts than after: the
 // loader looks at it at the start, as it will be sent.

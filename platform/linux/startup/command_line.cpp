@@ -5,8 +5,7 @@
 #include <stdlib.h>
 
 #include "platform/common/command_line.h"
-#include "platform/common/dos_path_stand_in.h"
-#include "platform/linux/loader/loader_bounds.h"
+#include "platform/common/argument_settings.h"
 #include "platform/linux/ports/serial_list.h"
 
 namespace {
@@ -25,12 +24,7 @@ __attribute__((constructor(102))) void answerAtStart(int argc, char** argv, char
         printSerialList(stdout);
         exit(fflush(stdout) == 0 ? 0 : 1);
     }
-    if (answer.file)
-        setDosPathStandIn("d:\\file.hex", answer.file);
-    if (answer.promptWaitMs > 0)
-        setPromptWait(answer.promptWaitMs);
-    if (answer.quietEndMs > 0)
-        setQuietEnd(answer.quietEndMs);
+    applyArgumentSettings(answer);
 }
 
 } // namespace

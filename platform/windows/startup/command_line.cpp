@@ -8,8 +8,7 @@
 #include <stdlib.h>
 
 #include "platform/common/command_line.h"
-#include "platform/common/dos_path_stand_in.h"
-#include "platform/windows/loader/loader_bounds.h"
+#include "platform/common/argument_settings.h"
 #include "platform/windows/ports/serial_list.h"
 
 void answerTheCommandLine()
@@ -25,10 +24,5 @@ void answerTheCommandLine()
         printSerialList(stdout);
         exit(fflush(stdout) == 0 ? 0 : 1);
     }
-    if (answer.file)
-        setDosPathStandIn("d:\\file.hex", answer.file);
-    if (answer.promptWaitMs > 0)
-        setPromptWait(answer.promptWaitMs);
-    if (answer.quietEndMs > 0)
-        setQuietEnd(answer.quietEndMs);
+    applyArgumentSettings(answer);
 }

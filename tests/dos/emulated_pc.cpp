@@ -7,10 +7,12 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/tcp_ports.h"
 #include "tests/harness/read_text.h"
 
 namespace fs = std::filesystem;
+using harness::freeTcpPort;
+using harness::tcpPortListening;
 
 namespace dostest {
 

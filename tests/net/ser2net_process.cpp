@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include "tests/harness/pty.h"
-#include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/tcp_ports.h"
 
 namespace nettest {
 
 using namespace harness;
-using dostest::freeTcpPort;
-using dostest::tcpPortListening;
+using harness::freeTcpPort;
+using harness::tcpPortListening;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
 #include "tests/net/ser2net_process.h"
-#include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/tcp_ports.h"
 #include "tests/harness/temp_dir.h"
 
 using namespace harness;
@@ -221,7 +221,7 @@ TEST(Ser2net, WaitingOnANetworkLineCostsNothing)
 
 TEST(Ser2net, NoServerAtTheAddress)
 {
-    const int port = dostest::freeTcpPort();
+    const int port = harness::freeTcpPort();
     for (std::string scheme : {"rfc2217", "tcp"}) {
         SCOPED_TRACE(scheme);
         const std::string address = scheme + "://127.0.0.1:" + std::to_string(port);

@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "tests/dos/tcp_listen_state.h"
+#include "tests/harness/tcp_ports.h"
 #include "tests/harness/read_text.h"
 
 namespace vmtest {
@@ -53,9 +53,9 @@ std::string programCommand(const std::string& program, const std::string& device
 Guest::Guest()
 {
     for (int& port : uartPorts_)
-        port = dostest::freeTcpPort();
-    usbPort_ = dostest::freeTcpPort();
-    consolePort_ = dostest::freeTcpPort();
+        port = harness::freeTcpPort();
+    usbPort_ = harness::freeTcpPort();
+    consolePort_ = harness::freeTcpPort();
 
     std::vector<std::string> argv = {"qemu-system-x86_64", "-accel", accelerator(), "-m", "256", "-nodefaults",
         "-display", "none", "-no-reboot", "-kernel", VM_IMAGE_DIR "/vmlinuz", "-initrd",

@@ -62,14 +62,17 @@ static bool reserveForThisProcess(int port)
 static int probeFreeTcpPort()
 {
     int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        throw std::runtime_error("no free TCP port");
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("no free TCP port");
+    bool bound = bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+        && getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
     close(s);
+    if (!bound)
+        throw std::runtime_error("no free TCP port");
     return ntohs(addr.sin_port);
 }
 

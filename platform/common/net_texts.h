@@ -1,0 +1,29 @@
+#pragma once
+#include <stddef.h>
+#include <string>
+
+// What a network line says of itself, the same words for tcp:// and
+// rfc2217:// and for every desktop target. Each is the part after
+// "COMn (address): "; where the system gave a reason of its own, it follows
+// in brackets.
+namespace netText {
+
+// How long a connection may leave written bytes unacknowledged (or not take
+// them at all) before the line counts as lost.
+const long long stallBoundMs = 5000;
+
+// The server ended the connection: a close, a reset or a send that found it
+// gone are the same event to the user. `reason` is the system's text or 0.
+std::string serverClosed(const char* reason);
+// The server acknowledged nothing of what was written for the bound.
+std::string nothingAcknowledged();
+// At the program's end: `count` written bytes the server never acknowledged.
+std::string notTaken(size_t count);
+// A host part that cannot be a host name or an address, shown escaped.
+std::string notAHost(const std::string& host);
+
+// Letters, digits, '-' and '.' (a host name or an IPv4 address), or an IPv6
+// address as it stands in brackets: only such a host part goes to the resolver.
+bool usableHost(const std::string& host, bool bracketed);
+
+} // namespace netText

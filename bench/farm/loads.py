@@ -10,15 +10,15 @@ from netns import enter
 
 
 class Load:
-    def __init__(self, board, argv, env, out, err, connect_stdout=None):
+    def __init__(self, board, argv, env, out, err, connect_to=None):
         self.board = board
         self.argv = argv
         self.env = env
         self.out = out
         self.err = err
-        # (address, port): standard output a TCP connection there, for a peer
-        # that writes the file to its standard output.
-        self.connect_stdout = connect_stdout
+        # (address, port): standard input and output a TCP connection there,
+        # for a peer that sends the file on its standard output.
+        self.connect_to = connect_to
         self.pid = None
         self.started = self.ended = None
         self.status = None
@@ -33,8 +33,8 @@ def _child(load, namespace):
         enter(namespace)
         fd = os.open(os.devnull, os.O_RDONLY)
         os.dup2(fd, 0)
-        if load.connect_stdout:
-            s = socket.create_connection(load.connect_stdout, timeout=10)
+        if load.connect_to:
+            s = socket.create_connection(load.connect_to, timeout=10)
             # Each byte in a segment of its own, as it would leave a UART;
             # Nagle would hold it back while the last one is unacknowledged.
             s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)

@@ -74,7 +74,7 @@ TEST_P(HexsendBuild, SendsTheFileAfterThePromptAndAnswersEachColon)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, HexsendBuild, ::testing::ValuesIn(harness::loaderBuilds()),
-    [](const auto& test) { return test.param.dosName.substr(0, test.param.dosName.find('.')); });
+    [](const auto& test) { return test.param.dosStem(); });
 
 TEST(Hexsend, MissingFileIsReportedAndTheTerminalStillAnswers)
 {

@@ -34,11 +34,11 @@ template <typename Board> void endAfterTheLoad(EmulatedPc& pc, Board& board, Emu
 }
 
 // The slowest and the fastest of the loader's builds.
-const Build speeds[] = {harness::slowestLoader(), harness::fastestLoader()};
+const Build slowestAndFastest[] = {harness::slowestLoader(), harness::fastestLoader()};
 
 std::string buildName(const ::testing::TestParamInfo<Build>& test)
 {
-    return test.param.dosName.substr(0, test.param.dosName.find('.'));
+    return test.param.dosStem();
 }
 
 class HexsendWithBoard : public ::testing::TestWithParam<Build> {};
@@ -69,7 +69,7 @@ TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
     EXPECT_GE(spanUs, 10000LL * (long long)(file.size() - 1) - 25000) << "whole transfer in " << spanUs << " us";
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::ValuesIn(speeds), buildName);
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::ValuesIn(slowestAndFastest), buildName);
 
 // As on a PC of today: DOSBox opens a tty of the host for the emulated COM1
 // (here the simulated board's pty; on a user's PC its own port or an adapter)
@@ -97,7 +97,7 @@ TEST_P(HexsendOnAHostPort, LoadsTheBoardAndSetsTheHostLine)
     EXPECT_NE(run.output.find("loaded 6 bytes in 3 records, 0 errors\r\r\n:"), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, HexsendOnAHostPort, ::testing::ValuesIn(speeds), buildName);
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendOnAHostPort, ::testing::ValuesIn(slowestAndFastest), buildName);
 
 TEST(PanelctlWithDisplay, TextAndInstructionsShowOnTheDisplay)
 {

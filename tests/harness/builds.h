@@ -13,6 +13,8 @@ struct Build {
     std::string kind;    // loader, console or probe
     unsigned baud;       // a loader's speed, from its line parameter byte; else 0
     bool isLoader() const { return kind == "loader"; }
+    // The DOS name without its extension, fit for a test's name.
+    std::string dosStem() const { return dosName.substr(0, dosName.find('.')); }
 };
 
 inline void PrintTo(const Build& b, std::ostream* os)

@@ -4,8 +4,8 @@
 // came and every byte was written, 1 otherwise, so that a script can tell a
 // load from none.
 //
-// HEXSEND_LINE_PARAM, the line parameter byte, is set by the build: one
-// program per line speed.
+// PROGRAM_LINE_PARAM, the line parameter byte, is set by the build from the
+// program's row in programs.cmake: one program per line speed.
 #include <stdio.h>
 
 #include "console/console.h"
@@ -43,7 +43,7 @@ int main()
     int quiet = 0;  // the terminal step ended by the board's silence, not a key
 
     init();
-    initBaud(0, HEXSEND_LINE_PARAM);
+    initBaud(0, PROGRAM_LINE_PARAM);
     loaderStarts(hexfile);
     printf("\n\n");
 

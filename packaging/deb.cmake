@@ -6,12 +6,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "seriallink")
 set(CPACK_PACKAGE_CONTACT "seriallink maintainers <seriallink@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex loader, display console and link probe for a serial line")
+programs_of(loaders KIND loader)
+prose_list(loader_list and ${loaders})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Console programs for a microcontroller board and a character LCD on a\n\
-PC's first serial port: hexsend-1200 .. hexsend-9600 load a hex file into\n\
-the board, panelctl sends instructions and text to the display, linkprobe\n\
-brings the line up and asks the board for its prompt. With simulated peers\n\
-(boardsim, lcdsim) for trying them without hardware, and the DOS builds.")
+PC's first serial port: the loader, one build per line speed\n\
+(${loader_list}),\n\
+loads a hex file into the board, panelctl sends instructions and text to\n\
+the display, linkprobe brings the line up and asks the board for its\n\
+prompt. With simulated peers (boardsim, lcdsim) for trying them without\n\
+hardware, and the DOS builds.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -5,9 +5,35 @@
 #   install_configured(SOURCE DESTINATION NAME [GZIP] [LINKS name...])
 #
 # DESTINATION is relative to the prefix (or absolute). In SOURCE, @BINDIR@,
-# @PKGDATADIR@, @DOCDIR@ and @MANDIR@ become the installed directories.
+# @PKGDATADIR@, @DOCDIR@ and @MANDIR@ become the installed directories, and
+# the lists of programs come from the table (programs.cmake): @LOADERS_MD@
+# (`hexsend-1200`, ... and `...`), @LOADERS_MD_OR@ (... or ...),
+# @DOS_PROGRAMS_MD@ (every .COM file), and for manual pages @LOADERS_MAN@
+# (hexsend\-1200, ...), @LOADERS_MAN_AND@ (... and ...) and
+# @LOADERS_DOS_MAN@ (the loaders' .COM files, in italics).
 # Needs SERIALLINK_BINDIR, _DATADIR, _DOCDIR, _MANDIR (the GNUInstallDirs
 # values) and GZIP_PROGRAM.
+include("${CMAKE_CURRENT_LIST_DIR}/../programs.cmake")
+
+# The lists of programs as the installed texts write them.
+macro(program_lists_for_texts)
+  programs_of(loaders KIND loader)
+  programs_of(dos_programs DOS)
+  programs_of(loader_dos_programs KIND loader DOS)
+  set(quoted ${loaders})
+  list(TRANSFORM quoted REPLACE "(.+)" "`\\1`")
+  prose_list(LOADERS_MD and ${quoted})
+  prose_list(LOADERS_MD_OR or ${quoted})
+  list(TRANSFORM dos_programs REPLACE "(.+)" "`\\1`")
+  prose_list(DOS_PROGRAMS_MD and ${dos_programs})
+  set(escaped ${loaders})
+  list(TRANSFORM escaped REPLACE "-" "\\\\-")
+  list(JOIN escaped ", " LOADERS_MAN)
+  prose_list(LOADERS_MAN_AND and ${escaped})
+  list(TRANSFORM loader_dos_programs REPLACE "(.+)" "\\\\fI\\1\\\\fR")
+  prose_list(LOADERS_DOS_MAN and ${loader_dos_programs})
+endmacro()
+
 function(install_configured source destination name)
   cmake_parse_arguments(A "GZIP" "" "LINKS" ${ARGN})
   foreach(kind BINDIR DATADIR DOCDIR MANDIR)
@@ -18,6 +44,7 @@ function(install_configured source destination name)
     set(${kind} "${dir}")
   endforeach()
   set(PKGDATADIR "${DATADIR}/seriallink")
+  program_lists_for_texts()
   if(NOT IS_ABSOLUTE "${destination}")
     set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
   endif()

@@ -1,14 +1,24 @@
-// Compiled into each program with PROGRAM_NAME (its file name) and
-// PACKAGE_VERSION set by the build.
+// Compiled into each program with its row of the program table (see
+// program_texts.h) and PACKAGE_VERSION set by the build.
 #include "platform/common/program_texts.h"
 
-#include <string.h>
-
 #include "platform/common/command_line_answer.h"
+#include "platform/common/line_params.h"
 #include "platform/common/loader_defaults.h"
 #include "platform/common/target_texts.h"
 
 namespace {
+
+// The speed the program's build sets its line to; asked for before main
+// runs (the command line is read then), so not a static.
+unsigned programBaud()
+{
+#ifdef PROGRAM_LINE_PARAM
+    return decodeLineParams(PROGRAM_LINE_PARAM).baud;
+#else
+    return 0; // set otherwise, by the program itself
+#endif
+}
 
 // "Settings (environment):" and what follows it, the same on every target
 // but for the forms.
@@ -69,20 +79,19 @@ void menuHelpEnd(FILE* out)
 
 void loaderHelp(FILE* out)
 {
-    const char* baud = PROGRAM_NAME + 8;
     printUsage(out, PROGRAM_NAME, true);
     fprintf(out,
         "\n"
         "Loads a hex file into a microcontroller board over the first serial\n"
-        "port at %s baud, 8 data bits, no parity, 1 stop bit. It lists the\n"
+        "port at %u baud, 8 data bits, no parity, 1 stop bit. It lists the\n"
         "serial ports, waits for the board's prompt \"=\", sends the file\n"
         "(FILE, else d:\\file.hex) byte by byte, 10 ms apart, showing it, then\n"
         "stays on the line as a small terminal that answers every \":\" from\n"
         "the board with \"/2000\" and a carriage return. A key ends it. The\n"
-        "builds hexsend-1200, hexsend-2400, hexsend-4800 and hexsend-9600\n"
+        "builds %s\n"
         "differ only in the speed.\n"
         "\n",
-        baud);
+        programBaud(), LOADER_BUILDS);
     printPortArguments(out);
     fprintf(out,
         "  FILE          the hex file to send; wins over d:\\file.hex\n"
@@ -158,15 +167,14 @@ const char* packageVersion()
 
 bool programIsLoader()
 {
-    return strncmp(PROGRAM_NAME, "hexsend-", 8) == 0;
+    return PROGRAM_KIND == ProgramKind::loader;
 }
 
 void printProgramHelp(FILE* out)
 {
-    if (programIsLoader())
-        loaderHelp(out);
-    else if (strcmp(PROGRAM_NAME, "panelctl") == 0)
-        consoleHelp(out);
-    else
-        probeHelp(out);
+    switch (PROGRAM_KIND) {
+    case ProgramKind::loader: loaderHelp(out); break;
+    case ProgramKind::console: consoleHelp(out); break;
+    case ProgramKind::probe: probeHelp(out); break;
+    }
 }

@@ -6,33 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-unsigned baudOf(speed_t speed)
-{
-    switch (speed) {
-    case B50: return 50;
-    case B75: return 75;
-    case B110: return 110;
-    case B134: return 134;
-    case B150: return 150;
-    case B200: return 200;
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B1800: return 1800;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
-}
-
-} // namespace
+#include "platform/linux/system/termios_speeds.h"
 
 std::unique_ptr<PtyLink> PtyLink::open(std::string& error)
 {
@@ -91,7 +65,7 @@ std::string PtyLink::lineSettings() const
     }
     char parity = !(tio.c_cflag & PARENB) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
     int stops = (tio.c_cflag & CSTOPB) ? 2 : 1;
-    return std::to_string(baudOf(cfgetospeed(&tio))) + " " + std::to_string(bits) + parity
+    return std::to_string(termiosBaud(cfgetospeed(&tio))) + " " + std::to_string(bits) + parity
         + std::to_string(stops);
 }
 

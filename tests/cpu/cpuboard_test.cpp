@@ -13,6 +13,7 @@
 
 #include "sim/board/monitor.h"
 #include "tests/cpu/cpu_board.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
 #include "tests/harness/program.h"
@@ -69,7 +70,7 @@ TEST(Cpuboard, TheLoaderLoadsTheSampleAtEachSpeedAndTheProgramRuns)
     const std::string shown = summary(countsOf(file), 0) + ":" + "/2000\r\n" + programGreeting + "/2000\r\n";
     CpuBoard board;
     std::string received;
-    for (const char* build : {"hexsend-9600", "hexsend-1200"}) {
+    for (const std::string& build : {harness::fastestLoader().name, harness::slowestLoader().name}) {
         SCOPED_TRACE(build);
         TempDir drive;
         drive.write("file.hex", file);

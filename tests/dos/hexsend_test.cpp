@@ -1,4 +1,4 @@
-// The four HEXSnnnn.COM builds in the emulated PC, the test playing the
+// The loader's .COM builds in the emulated PC, the test playing the
 // board: prompt wait, the file byte for byte 10 ms apart, the answers to ":",
 // the key that ends it; and the message when there is nothing to send.
 #include <algorithm>
@@ -6,6 +6,7 @@
 
 #include "tests/dos/emulated_pc.h"
 #include "tests/dos/line_peer.h"
+#include "tests/harness/builds.h"
 
 using dostest::EmulatedPc;
 using dostest::LinePeer;
@@ -19,14 +20,12 @@ const std::string noFileOrPrompt = "Fehler: HexFile nicht geoeffnet, kein Prompt
 const std::string hexFile = ":0400000001020304F2\r\n:02001000AA55EF\r\n:00000001FF\r\n\x1A:0100000055AA\r\n";
 const std::string hexSent = ":0400000001020304F2\n:02001000AA55EF\n:00000001FF\n";
 
-struct Build {
-    const char* program;
-    const char* uart; // the build's speed as divisor of 115200 baud, 8N1
-};
+using harness::Build;
 
-void PrintTo(const Build& b, std::ostream* os)
+// The build's speed as divisor of 115200 baud, 8N1, as UARTCFG.COM reports it.
+std::string uartSettings(const Build& b)
 {
-    *os << b.program;
+    return "divisor=" + std::to_string(115200 / b.baud) + " lcr=13";
 }
 
 class HexsendBuild : public ::testing::TestWithParam<Build> {};
@@ -34,7 +33,7 @@ class HexsendBuild : public ::testing::TestWithParam<Build> {};
 TEST_P(HexsendBuild, SendsTheFileAfterThePromptAndAnswersEachColon)
 {
     EmulatedPc::Options options;
-    options.program = GetParam().program;
+    options.program = GetParam().dosName;
     options.stdoutToFile = false; // the screen shows both standard output and putch
     options.driveD["FILE.HEX"] = hexFile;
     EmulatedPc pc(options);
@@ -59,7 +58,7 @@ TEST_P(HexsendBuild, SendsTheFileAfterThePromptAndAnswersEachColon)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(board.receivedText(), hexSent + "/2000\r/2000\r/2000\r");
     EXPECT_EQ(run.screen, portReport + "\n\nhello\n=\n" + hexSent + "ok\n:::\n");
-    EXPECT_EQ(run.uart, GetParam().uart);
+    EXPECT_EQ(run.uart, uartSettings(GetParam()));
 
     // At least 10 ms per byte, measured here, behind a TCP hop: the emulator
     // runs in 1 ms slices and may catch up a few of them at once, so the
@@ -74,10 +73,8 @@ TEST_P(HexsendBuild, SendsTheFileAfterThePromptAndAnswersEachColon)
     EXPECT_GE(gaps[gaps.size() / 2], 8000) << "median gap in us";
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, HexsendBuild,
-    ::testing::Values(Build{"HEXS1200.COM", "divisor=96 lcr=13"}, Build{"HEXS2400.COM", "divisor=48 lcr=13"},
-        Build{"HEXS4800.COM", "divisor=24 lcr=13"}, Build{"HEXS9600.COM", "divisor=12 lcr=13"}),
-    [](const auto& test) { return std::string(test.param.program).substr(0, 8); });
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendBuild, ::testing::ValuesIn(harness::loaderBuilds()),
+    [](const auto& test) { return test.param.dosStem(); });
 
 TEST(Hexsend, MissingFileIsReportedAndTheTerminalStillAnswers)
 {

@@ -6,10 +6,12 @@
 #include "tests/dos/emulated_pc.h"
 #include "tests/dos/simulated_peer.h"
 #include "tests/harness/board_process.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/state_file.h"
 
 using dostest::EmulatedPc;
 using dostest::SimulatedPeer;
+using harness::Build;
 
 namespace {
 
@@ -31,12 +33,20 @@ template <typename Board> void endAfterTheLoad(EmulatedPc& pc, Board& board, Emu
     EXPECT_NE(board.report().find("loaded 6 bytes in 3 records, 0 errors"), std::string::npos) << board.report();
 }
 
-class HexsendWithBoard : public ::testing::TestWithParam<const char*> {};
+// The slowest and the fastest of the loader's builds.
+const Build slowestAndFastest[] = {harness::slowestLoader(), harness::fastestLoader()};
+
+std::string buildName(const ::testing::TestParamInfo<Build>& test)
+{
+    return test.param.dosStem();
+}
+
+class HexsendWithBoard : public ::testing::TestWithParam<Build> {};
 
 TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
 {
     EmulatedPc::Options options;
-    options.program = GetParam();
+    options.program = GetParam().dosName;
     options.driveD["FILE.HEX"] = hexFile;
     EmulatedPc pc(options);
     SimulatedPeer board("boardsim", pc.comPort(), {"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
@@ -59,19 +69,18 @@ TEST_P(HexsendWithBoard, LoadsTheFileAndStartsTheRun)
     EXPECT_GE(spanUs, 10000LL * (long long)(file.size() - 1) - 25000) << "whole transfer in " << spanUs << " us";
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::Values("HEXS1200.COM", "HEXS9600.COM"),
-    [](const auto& test) { return std::string(test.param).substr(0, 8); });
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendWithBoard, ::testing::ValuesIn(slowestAndFastest), buildName);
 
 // As on a PC of today: DOSBox opens a tty of the host for the emulated COM1
 // (here the simulated board's pty; on a user's PC its own port or an adapter)
 // and hands the program's UART settings on to it.
-class HexsendOnAHostPort : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+class HexsendOnAHostPort : public ::testing::TestWithParam<Build> {};
 
 TEST_P(HexsendOnAHostPort, LoadsTheBoardAndSetsTheHostLine)
 {
     harness::BoardProcess board({"--banner", "\\r\\nboard up\\r\\n", "--quit-after-run"});
     EmulatedPc::Options options;
-    options.program = GetParam().first;
+    options.program = GetParam().dosName;
     options.driveD["FILE.HEX"] = hexFile;
     options.com1Device = board.linePath();
     EmulatedPc pc(options);
@@ -81,15 +90,14 @@ TEST_P(HexsendOnAHostPort, LoadsTheBoardAndSetsTheHostLine)
         << "board received: " << board.receivedText() << "\nboard: " << board.report() << pc.emulatorLog();
     EmulatedPc::Outcome run;
     ASSERT_NO_FATAL_FAILURE(endAfterTheLoad(pc, board, run));
-    EXPECT_NE(board.report().find(std::string("the far end set the line to ") + GetParam().second), std::string::npos)
+    EXPECT_NE(board.report().find("the far end set the line to " + std::to_string(GetParam().baud) + " 8N1"),
+        std::string::npos)
         << board.report();
     // The board's echo of the answer may still be on its way at the key.
     EXPECT_NE(run.output.find("loaded 6 bytes in 3 records, 0 errors\r\r\n:"), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, HexsendOnAHostPort,
-    ::testing::Values(std::make_pair("HEXS1200.COM", "1200 8N1"), std::make_pair("HEXS9600.COM", "9600 8N1")),
-    [](const auto& test) { return std::string(test.param.first).substr(0, 8); });
+INSTANTIATE_TEST_SUITE_P(Speeds, HexsendOnAHostPort, ::testing::ValuesIn(slowestAndFastest), buildName);
 
 TEST(PanelctlWithDisplay, TextAndInstructionsShowOnTheDisplay)
 {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tests/harness/board_process.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
 #include "tests/harness/line.h"
@@ -209,14 +210,12 @@ TEST(Hexsend, NoPromptOrNoFileSendsNothing)
 
 TEST(Hexsend, EachBuildSetsTheLineToItsOwnSpeed8N1)
 {
-    const std::pair<const char*, unsigned> builds[] = {
-        {"hexsend-1200", 1200}, {"hexsend-2400", 2400}, {"hexsend-4800", 4800}, {"hexsend-9600", 9600}};
-    for (auto [build, baud] : builds) {
-        SCOPED_TRACE(build);
-        Loader loader(":", 1, build);
+    for (const Build& build : loaderBuilds()) {
+        SCOPED_TRACE(build.name);
+        Loader loader(":", 1, build.name);
         loader.awaitStart();
         termios tio = loader.line.settings();
-        EXPECT_EQ(baudOf(tio), baud);
+        EXPECT_EQ(baudOf(tio), build.baud);
         EXPECT_EQ(tio.c_cflag & CSIZE, (tcflag_t)CS8);
         EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB));
         loader.line.send("=");

@@ -7,15 +7,13 @@
 #include <signal.h>
 
 #include "tests/e2e/reliability_support.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/read_text.h"
 
 using namespace harness;
 using namespace reliability;
 
 namespace {
-
-const char* const programs[] = {"hexsend-1200", "hexsend-2400", "hexsend-4800", "hexsend-9600", "panelctl",
-    "linkprobe"};
 
 // Set to what no program would choose, so any touch of the line shows.
 void markLine(Line& line)
@@ -42,9 +40,9 @@ struct Answer {
 // change; no port report, nothing sent. $LINE stands for the line's path.
 TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
 {
-    for (const char* program : programs) {
-        const std::string name = program;
-        const bool loader = name.rfind("hexsend-", 0) == 0;
+    for (const Build& build : allBuilds()) {
+        const std::string& name = build.name;
+        const bool loader = build.isLoader();
         std::vector<Answer> answers = {
             {{"--help"}, 0, true, "usage: " + name + " [-p PORT]"},
             {{"-h"}, 0, true, "usage: " + name + " [-p PORT]"},
@@ -72,7 +70,7 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             s.drive.write("file.hex", ":00000001FF\n");
             markLine(s.line);
             termios lineBefore = s.line.settings();
-            std::vector<std::string> command = {programPath(program)};
+            std::vector<std::string> command = {programPath(name)};
             command.insert(command.end(), a.args.begin(), a.args.end());
             std::string mustHold = a.mustHold;
             if (size_t at = mustHold.find("$LINE"); at != std::string::npos)
@@ -100,21 +98,20 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
 // settings, an example and the exit statuses.
 TEST(StartUp, HelpNamesTheSettingsAnExampleAndTheExitStatuses)
 {
-    for (const char* program : programs) {
-        SCOPED_TRACE(program);
+    for (const Build& build : allBuilds()) {
+        SCOPED_TRACE(build.name);
         TempDir dir;
         std::string outPath = dir.file("stdout");
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        Process run({programPath(program), "--help"}, {}, -1, out);
+        Process run({programPath(build.name), "--help"}, {}, -1, out);
         close(out);
         ASSERT_EQ(run.wait(3000), 0);
         const std::string help = readText(outPath);
         for (const char* part : {"COM1 .. COM4", "Example:", "Exit status:", "dialout"})
             EXPECT_NE(help.find(part), std::string::npos) << part;
-        const bool loader = std::string(program).rfind("hexsend-", 0) == 0;
-        EXPECT_EQ(help.find("DRIVE_D") != std::string::npos, loader);
-        if (loader) {
-            EXPECT_NE(help.find(std::string(program + 8) + " baud"), std::string::npos);
+        EXPECT_EQ(help.find("DRIVE_D") != std::string::npos, build.isLoader());
+        if (build.isLoader()) {
+            EXPECT_NE(help.find("at " + std::to_string(build.baud) + " baud"), std::string::npos);
         }
     }
 }

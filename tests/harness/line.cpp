@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/linux/system/termios_speeds.h"
 #include "tests/harness/lock_file.h"
 
 namespace harness {
@@ -79,19 +80,7 @@ std::string textOf(const std::vector<Line::Byte>& bytes, size_t from)
 
 unsigned baudOf(const termios& tio)
 {
-    switch (cfgetospeed(&tio)) {
-    case B110: return 110;
-    case B150: return 150;
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    default: return 0;
-    }
+    return termiosBaud(cfgetospeed(&tio));
 }
 
 } // namespace harness

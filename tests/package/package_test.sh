@@ -4,8 +4,12 @@
 # manual pages tried there, and removed again without a trace.
 #
 #   package_test.sh BUILD_DIR
+# SERIALLINK_PROGRAMS and SERIALLINK_DOS_PROGRAMS name the programs of the
+# build table (programs.cmake), separated by spaces.
 set -euo pipefail
 build=$1
+read -ra programs <<<"$SERIALLINK_PROGRAMS"
+read -ra dos_programs <<<"$SERIALLINK_DOS_PROGRAMS"
 work=$(mktemp -d "${TMPDIR:-/tmp}/seriallink-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,14 +40,14 @@ dpkg --root="$root" --force-depends --log=/dev/null --path-include='/usr/share/m
 [ "$(dpkg --root="$root" -s seriallink | sed -n 's/^Status: //p')" = "install ok installed" ] ||
   fail "not installed"
 
-for program in hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe; do
+for program in "${programs[@]}"; do
   out=$(COM1= "$root/usr/bin/$program" --version) || fail "$program --version"
   [ "$out" = "$program (seriallink) $(dpkg-deb --field "$deb" Version)" ] || fail "$program --version said: $out"
 done
 for peer in boardsim lcdsim; do
   "$root/usr/bin/$peer" --help >/dev/null || fail "$peer --help"
 done
-for f in HEXS1200.COM HEXS2400.COM HEXS4800.COM HEXS9600.COM PANELCTL.COM LINKPROB.COM; do
+for f in "${dos_programs[@]}"; do
   [ -s "$root/usr/share/seriallink/dos/$f" ] || fail "no $f"
 done
 [ -s "$root/usr/share/seriallink/hello2000.hex" ] || fail "no sample hex file"
@@ -79,8 +83,8 @@ zcat "$work/prefix/share/man/man1/hexsend.1.gz" | grep -q "$work/prefix/share/se
 grep -q "$work/prefix/bin" "$work/prefix/share/doc/seriallink/README.md" ||
   fail "the README under a prefix names the programs elsewhere"
 
-# man finds them by name, the four builds through their links.
-for name in hexsend hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe boardsim lcdsim; do
+# man finds them by name, the loader's builds through their links.
+for name in hexsend "${programs[@]}" boardsim lcdsim; do
   MANPATH=$root/usr/share/man MANWIDTH=80 man "$name" 2>/dev/null | grep -q "^NAME" || fail "man $name"
 done
 MANPATH=$root/usr/share/man MANWIDTH=80 man hexsend | grep -q "ENVIRONMENT" || fail "man hexsend: no ENVIRONMENT"

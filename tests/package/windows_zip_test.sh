@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The zip for Windows users: exactly the six programs, the sample hex file
-# and the README, and programs that need no DLL beyond Windows' own.
+# The zip for Windows users: exactly the programs of the build table
+# (SERIALLINK_PROGRAMS, separated by spaces), the sample hex file and the
+# README, and programs that need no DLL beyond Windows' own.
 #
 #   windows_zip_test.sh ZIP OBJDUMP
 set -euo pipefail
@@ -11,9 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 listed=$(cd "$work" && cmake -E tar tf "$zip" | sed 's|/$||' | sort)
-expected=$(printf '%s\n' "$name" "$name/README.txt" "$name/hello2000.hex" "$name/hexsend-1200.exe" \
-  "$name/hexsend-2400.exe" "$name/hexsend-4800.exe" "$name/hexsend-9600.exe" "$name/linkprobe.exe" \
-  "$name/panelctl.exe" | sort)
+read -ra programs <<<"$SERIALLINK_PROGRAMS"
+exes=("${programs[@]/%/.exe}")
+expected=$(printf '%s\n' "$name" "$name/README.txt" "$name/hello2000.hex" "${exes[@]/#/$name/}" | sort)
 if [ "$listed" != "$expected" ]; then
   echo "the zip holds:"; echo "$listed"; echo "expected:"; echo "$expected"
   exit 1

@@ -43,7 +43,7 @@ TEST_F(Hexsend, EveryFileReadIncludingTheEndIsPrecededByTheByteDelay)
     EXPECT_EQ(run.out, start + "=\n\n");
     EXPECT_EQ(pc.putchOutput(), "ABC");
     EXPECT_EQ(pc.sent(), "AB\nC");
-    EXPECT_EQ(pc.comInits(), (std::vector<SimPc::ComInit>{{0, 0xF3}}));
+    EXPECT_EQ(pc.comInits(), (std::vector<SimPc::ComInit>{{0, PROGRAM_LINE_PARAM}}));
     EXPECT_EQ(pc.openedPath(), "d:\\file.hex");
     EXPECT_EQ(pc.timeline({Kind::Delay, Kind::Getc, Kind::Close}),
         (std::vector<std::string>{"delay 10", "getc 41", "delay 10", "getc 42", "delay 10", "getc 0A",

@@ -5,12 +5,13 @@
 # accelerator the guests use (KVM only when a probe boot shows that it works:
 # where virtualisation is nested it can hang).
 #   prepare-guest.sh BIN_DIR OUT_DIR CACHE_DIR
-# SERIALLINK_VM_CACHE, when set, names the cache folder instead (CI can keep it).
+# SERIALLINK_VM_CACHE, when set, names the cache folder instead (CI can keep it);
+# SERIALLINK_PROGRAMS names the programs of the build table (programs.cmake).
 set -euo pipefail
 bin_dir=$1 out_dir=$2 cache_dir=${SERIALLINK_VM_CACHE:-$3}
 here=$(cd "$(dirname "$0")" && pwd)
 modules=(usb-common usbcore xhci-hcd xhci-pci usbserial ftdi_sio)
-programs=(hexsend-1200 hexsend-2400 hexsend-4800 hexsend-9600 panelctl linkprobe)
+read -ra programs <<<"$SERIALLINK_PROGRAMS"
 
 # The kernel that the distribution's metapackage names today.
 package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}')

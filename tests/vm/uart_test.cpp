@@ -4,6 +4,7 @@
 
 #include "tests/dos/line_peer.h"
 #include "tests/dos/simulated_peer.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/state_file.h"
 #include "tests/vm/booted_guest.h"
 
@@ -57,9 +58,10 @@ TEST_F(Uart, LinkprobeSetsTheUartToEachSpeed)
 
 TEST_F(Uart, HexsendLoadsTheWholeFile)
 {
-    for (const char* program : {"hexsend-1200", "hexsend-9600"}) {
+    for (const harness::Build& build : {harness::slowestLoader(), harness::fastestLoader()}) {
+        const std::string& program = build.name;
         SCOPED_TRACE(program);
-        std::string tag = std::string("load") + (program + 8);
+        std::string tag = "load" + std::to_string(build.baud);
         ASSERT_TRUE(startLoader(*guest, program, "/dev/ttyS0", tag)) << guest->screen(tag);
         // The board comes on once the line is set up: what a UART got before
         // that is not the answer to anything the program sent.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "tests/dos/line_peer.h"
+#include "tests/harness/builds.h"
 #include "tests/vm/booted_guest.h"
 
 namespace vmtest {
@@ -69,9 +70,10 @@ TEST_F(UsbAdapter, FirstOpenAfterPlugIn)
 TEST_F(UsbAdapter, HexsendLoadsTheWholeFile)
 {
     const std::string file = loadFile();
-    for (const char* program : {"hexsend-1200", "hexsend-9600"}) {
+    for (const harness::Build& build : {harness::slowestLoader(), harness::fastestLoader()}) {
+        const std::string& program = build.name;
         SCOPED_TRACE(program);
-        std::string tag = std::string("load") + (program + 8);
+        std::string tag = "load" + std::to_string(build.baud);
         size_t from = startLoad(program, tag);
         EXPECT_TRUE(board->waitForBytes(from + file.size(), 60000)) << receivedSince(from).size();
         EXPECT_EQ(receivedSince(from), file);
@@ -93,7 +95,7 @@ TEST_F(UsbAdapter, HexsendLoadsTheWholeFile)
 // Last: the adapter does not come back.
 TEST_F(UsbAdapter, UnpluggedMidTransferEndsWithOneLine)
 {
-    size_t from = startLoad("hexsend-1200", "unplug");
+    size_t from = startLoad(harness::slowestLoader().name, "unplug");
     ASSERT_TRUE(board->waitForBytes(from + 40, 30000));
     long long pulled = dostest::monotonicMs();
     guest->monitor("device_del usbserial");

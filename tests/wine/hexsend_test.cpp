@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/harness/board_process.h"
+#include "tests/harness/builds.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
 #include "tests/harness/line.h"
@@ -40,20 +41,20 @@ TEST_F(Hexsend, LoadsTheSampleIntoTheBoardAtTheBuildsSpeed)
     const std::string file = sampleHexFile();
     ASSERT_FALSE(file.empty());
     const std::string sent = dosText(file);
-    for (const char* speed : {"1200", "9600"}) {
-        SCOPED_TRACE(speed);
+    for (const Build& build : {slowestLoader(), fastestLoader()}) {
+        SCOPED_TRACE(build.name);
         BoardProcess board;
         pointPort(1, board.linePath());
         TempDir drive;
         drive.write("file.hex", file);
         Console console;
-        WineProgram run(std::string("hexsend-") + speed, {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}},
+        WineProgram run(build.name, {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}},
             console.programSide(), console.programSide());
 
         ASSERT_TRUE(board.waitForReport("loaded 208 bytes in 15 records, 0 errors", 40000)) << board.report();
         ASSERT_TRUE(board.waitForReceivedTail(reply, 5000)) << board.receivedText();
         EXPECT_EQ(board.receivedText(), sent + reply);
-        EXPECT_EQ(sttySpeed(board.linePath()), speed);
+        EXPECT_EQ(sttySpeed(board.linePath()), std::to_string(build.baud));
         // The loader showed the board's prompt, the file and the board's run.
         ASSERT_TRUE(waitForShown(console, "run 2000", 5000)) << shown(console);
         // Wine's console draws empty lines as cursor moves, or not at all

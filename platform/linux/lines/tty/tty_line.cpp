@@ -14,22 +14,9 @@
 #include "platform/linux/lines/tty/tty_lock.h"
 #include "platform/linux/lines/tty/uucp_lock.h"
 #include "platform/linux/system/clock.h"
+#include "platform/linux/system/termios_speeds.h"
 
 namespace {
-
-speed_t speedConstant(unsigned baud)
-{
-    switch (baud) {
-    case 110: return B110;
-    case 150: return B150;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    default: return B9600;
-    }
-}
 
 tcflag_t sizeFlag(int dataBits)
 {
@@ -41,15 +28,11 @@ tcflag_t sizeFlag(int dataBits)
     }
 }
 
-// The settings a termios holds; speed 0 when it is none of the BIOS's eight.
+// The settings a termios holds; speed 0 when termios names none.
 LineParams describe(const termios& tio)
 {
-    static const unsigned bauds[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
     LineParams line;
-    line.baud = 0;
-    for (unsigned b : bauds)
-        if (cfgetospeed(&tio) == speedConstant(b))
-            line.baud = b;
+    line.baud = termiosBaud(cfgetospeed(&tio));
     line.dataBits = 8;
     switch (tio.c_cflag & CSIZE) {
     case CS5: line.dataBits = 5; break;
@@ -133,8 +116,8 @@ public:
             tio.c_cflag |= CSTOPB;
         tio.c_cc[VMIN] = 1;
         tio.c_cc[VTIME] = 0;
-        cfsetispeed(&tio, speedConstant(line.baud));
-        cfsetospeed(&tio, speedConstant(line.baud));
+        cfsetispeed(&tio, termiosSpeed(line.baud));
+        cfsetospeed(&tio, termiosSpeed(line.baud));
 
         // A pty refuses some settings (its framing is fixed at 8N) and
         // may then fail the whole call: what counts is what the device took.
@@ -146,8 +129,8 @@ public:
         if (cfgetospeed(&taken) != cfgetospeed(&tio)) {
             // Apply the speed once more on what the device took: a pty takes it
             // once the settings it refuses no longer stand in the way.
-            cfsetispeed(&taken, speedConstant(line.baud));
-            cfsetospeed(&taken, speedConstant(line.baud));
+            cfsetispeed(&taken, termiosSpeed(line.baud));
+            cfsetospeed(&taken, termiosSpeed(line.baud));
             tcsetattr(fd_, TCSANOW, &taken);
             if (tcgetattr(fd_, &taken) != 0)
                 comFailed(com_, "cannot read line settings", errno);

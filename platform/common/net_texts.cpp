@@ -42,6 +42,11 @@ std::string notTaken(size_t count)
     return text;
 }
 
+std::string notConfirmed()
+{
+    return "the server did not confirm that it took the bytes written; they may not have reached the line";
+}
+
 std::string overrun()
 {
     char text[128];

@@ -25,6 +25,9 @@ std::string nothingAcknowledged();
 std::string notTaken(size_t count);
 // A warning, once: more than heldBound bytes came before the program read them.
 std::string overrun();
+// At the program's end, where the system cannot tell what the server
+// acknowledged and the server did not end the connection after ours.
+std::string notConfirmed();
 // A host part that cannot be a host name or an address, shown escaped.
 std::string notAHost(const std::string& host);
 

@@ -177,14 +177,16 @@ TEST_F(NetworkServers, AServerThatTakesNothingIsALostLine)
 }
 
 // A board that prompts, then reads nothing while the file goes out, then
-// sends a burst of its own; a key ends the loader. Whatever waited to go
-// out still reaches the server, after the loader's end, closed and not
-// reset: the server has every byte.
+// sends a burst of its own; a key ends the loader, and only a second later
+// does the server read again. The loader ends once the server has read
+// every byte and ended the connection after the loader's end (where the
+// system cannot say what the server acknowledged, that says it): closed,
+// not reset, the file whole.
 TEST_F(NetworkServers, AServerThatStopsReadingStillGetsTheWholeFile)
 {
     const std::string file = sampleHexFile();
     ASSERT_FALSE(file.empty());
-    std::atomic<bool> burstSent{false}, programEnded{false};
+    std::atomic<bool> burstSent{false}, keyTyped{false}, serverDone{false};
     std::string got;
     bool closed = false;
     ScriptedServer server(
@@ -198,9 +200,11 @@ TEST_F(NetworkServers, AServerThatStopsReadingStillGetsTheWholeFile)
                 burst += "board output\r\n";
             send(client, burst.data(), burst.size(), MSG_NOSIGNAL);
             burstSent = true;
-            while (!programEnded && !stopping)
+            while (!keyTyped && !stopping)
                 usleep(10 * 1000);
+            usleep(1000 * 1000);
             got = readToTheEnd(client, closed, 5000);
+            serverDone = true;
         },
         2048);
     const std::string address = server.address("tcp");
@@ -213,11 +217,13 @@ TEST_F(NetworkServers, AServerThatStopsReadingStillGetsTheWholeFile)
         usleep(10 * 1000);
     ASSERT_TRUE(waitForShown(console, "board output")) << shown(console);
     console.type("k");
+    keyTyped = true;
     int status = run.wait(15000);
-    programEnded = true;
-    for (int i = 0; i < 700 && got.empty(); i++)
+    bool doneFirst = serverDone;
+    for (int i = 0; i < 700 && !serverDone; i++)
         usleep(10 * 1000);
     std::cout << "[ figure ] the server got " << got.size() << " of " << dosText(file).size() << " bytes\n";
+    EXPECT_TRUE(doneFirst) << "the loader ended before the server had read everything";
     EXPECT_EQ(status, 0) << run.errors();
     EXPECT_EQ(run.errors(), "");
     EXPECT_EQ(got, dosText(file));

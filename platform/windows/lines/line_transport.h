@@ -37,10 +37,14 @@ public:
     // When it wants a look (inputSignalled) even if nothing came: while what
     // it was given waits to go out. -1 for never.
     virtual long long attentionDueNs() { return -1; }
+    // What the end found of the bytes written.
+    struct Delivery {
+        size_t notTaken = 0;      // bytes the far end did not take
+        bool unconfirmed = false; // nor could it be told whether it took them
+    };
     // At the program's end: waits, bounded, for the far end to take what
-    // was written, then closes so that nothing is dropped. Returns how many
-    // bytes the far end did not take.
-    virtual size_t finish() { return 0; }
+    // was written, then closes so that nothing is dropped.
+    virtual Delivery finish() { return {}; }
 
     // Signalled when input may have come or the line may have failed; the
     // waits watch it while no byte is known to wait.

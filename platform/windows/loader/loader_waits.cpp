@@ -124,11 +124,12 @@ int lineDelivered()
     ComPort* com = comByPort(0);
     if (!com || !com->transport || !com->transport->isOpen())
         return 1;
-    size_t notTaken = com->transport->finish();
+    LineTransport::Delivery delivery = com->transport->finish();
     handlePendingCtrl(); // a Ctrl-C cut the wait short: the line is closed, the end is Ctrl-C's
-    if (notTaken == 0)
+    if (delivery.notTaken == 0 && !delivery.unconfirmed)
         return 1;
     fflush(stdout);
-    fprintf(stderr, "%s: %s\n", portName().c_str(), netText::notTaken(notTaken).c_str());
+    std::string what = delivery.notTaken ? netText::notTaken(delivery.notTaken) : netText::notConfirmed();
+    fprintf(stderr, "%s: %s\n", portName().c_str(), what.c_str());
     return 0;
 }

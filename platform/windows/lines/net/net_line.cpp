@@ -185,10 +185,11 @@ public:
         endIfClosedAndEmpty();
     }
 
-    size_t finish() override
+    Delivery finish() override
     {
+        Delivery delivery;
         if (!isOpen() || lost_)
-            return 0;
+            return delivery;
         flush(true);
         while (!dataGone() && !broken_ && !closed_) {
             long long now = nowNs();
@@ -209,10 +210,19 @@ public:
             }
             flush(true);
         }
-        size_t notTaken = dataGone() ? 0 : (size_t)(dataEnd_ - (queued_ - waiting_));
-        closeGracefully();
+        delivery.notTaken = dataGone() ? 0 : (size_t)(dataEnd_ - (queued_ - waiting_));
+        // Read and drop what came: a socket closed with unread input is
+        // reset, and the reset would drop what the server has still to take.
+        dropInput();
+        bool closedFirst = closed_; // before our end: it tells nothing
+        shutdown(socket_, SD_SEND);
+        if (delivery.notTaken == 0 && dataEnd_ > 0 && !acknowledgementKnown_)
+            delivery.unconfirmed = broken_ || closedFirst || !awaitServerEnd();
+        dropInput();
+        closesocket(socket_);
+        socket_ = INVALID_SOCKET;
         finished_ = true;
-        return notTaken;
+        return delivery;
     }
 
     void finishQuietly()
@@ -410,9 +420,7 @@ private:
         return (size_t)count;
     }
 
-    // What comes at the end is read and dropped: a socket closed with
-    // unread input is reset, and the reset would drop what the server has
-    // still to take.
+    // At the end: takes what came without a look at it.
     void dropInput()
     {
         for (int i = 0; i < 64; i++) {
@@ -420,18 +428,33 @@ private:
             int n = recv(socket_, buffer, sizeof buffer, 0);
             if (n == 0)
                 closed_ = true;
+            if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK)
+                broken_ = true;
             if (n <= 0)
                 return;
         }
     }
 
-    void closeGracefully()
+    // Where the system cannot tell what the server acknowledged, the
+    // server's own end of the connection, once ours has ended, tells that
+    // it has read everything up to it. Within the bound; Ctrl-C ends it.
+    bool awaitServerEnd()
     {
+        long long deadline = nowNs() + stallBoundNs;
         dropInput();
-        shutdown(socket_, SD_SEND);
-        dropInput();
-        closesocket(socket_);
-        socket_ = INVALID_SOCKET;
+        while (!closed_ && !broken_) {
+            long long left = deadline - nowNs();
+            if (left <= 0)
+                return false;
+            HANDLE handles[2] = {event_, ctrlEvent()};
+            DWORD r = WaitForMultipleObjects(2, handles, FALSE, (DWORD)(left / 1000000 + 1));
+            if (r == WAIT_OBJECT_0 + 1)
+                return false;
+            WSANETWORKEVENTS events;
+            WSAEnumNetworkEvents(socket_, event_, &events);
+            dropInput();
+        }
+        return closed_ && !broken_;
     }
 
     template <typename Done> bool awaitServer(Done done)
@@ -487,7 +510,7 @@ private:
     bool closeSeen_ = false;            // the connection told of its end; what is left is read first
     bool closed_ = false;               // the server has closed (closedBy_: with that error)
     int closedBy_ = 0;
-    bool broken_ = false;               // at the end, sending failed
+    bool broken_ = false;               // at the end, the connection failed
     bool lost_ = false;
     bool finished_ = false;
     bool overrunTold_ = false;

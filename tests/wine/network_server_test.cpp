@@ -256,6 +256,7 @@ TEST_F(NetworkServers, AServerKilledMidLoadIsOneLineForBothSchemes)
         EXPECT_EQ(errors.substr(0, lost.size()), lost) << errors;
         ASSERT_GE(errors.size(), lost.size() + 2);
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        std::cout << "[ figure ] " << errors;
         std::string rest = errors.substr(lost.size(), errors.size() - lost.size() - 2);
         EXPECT_TRUE(rest.empty() || (rest.substr(0, 2) == " (" && rest.back() == ')')) << errors;
     }

@@ -177,7 +177,7 @@ public:
             return;
         WSANETWORKEVENTS events;
         if (WSAEnumNetworkEvents(socket_, event_, &events) != 0)
-            lose(netText::serverClosed(systemMessage(WSAGetLastError()).c_str()));
+            lose(netText::serverClosed(systemReason(WSAGetLastError()).c_str()));
         if (events.lNetworkEvents & FD_CLOSE)
             closeSeen_ = true;
         receive();
@@ -210,7 +210,7 @@ public:
             }
             flush(true);
         }
-        delivery.notTaken = dataGone() ? 0 : (size_t)(dataEnd_ - (queued_ - waiting_));
+        delivery.notTaken = dataGone() ? 0 : (size_t)(waiting_ - (queued_ - dataEnd_));
         // Read and drop what came: a socket closed with unread input is
         // reset, and the reset would drop what the server has still to take.
         dropInput();
@@ -306,7 +306,7 @@ private:
             closed_ = true;
             closedBy_ = connectionGone(err) ? err : 0;
             if (!closedBy_)
-                lose(netText::serverClosed(systemMessage(err).c_str()));
+                lose(netText::serverClosed(systemReason(err).c_str()));
         }
     }
 
@@ -341,7 +341,7 @@ private:
     void endIfClosedAndEmpty()
     {
         if (closed_ && next_ == held_.size())
-            lose(netText::serverClosed(closedBy_ ? systemMessage(closedBy_).c_str() : 0));
+            lose(netText::serverClosed(closedBy_ ? systemReason(closedBy_).c_str() : 0));
     }
 
     // Data bytes and requests of our own: kept whole. Only a caller that
@@ -392,7 +392,7 @@ private:
             if (atEnd)
                 broken_ = true;
             else
-                lose(netText::serverClosed(systemMessage(err).c_str()));
+                lose(netText::serverClosed(systemReason(err).c_str()));
         }
         long long now = nowNs();
         size_t waiting = pending_.size() + unacknowledged();
@@ -406,7 +406,7 @@ private:
 
     // Everything up to the last data byte has been taken: what waits, if
     // anything, came after it.
-    bool dataGone() const { return queued_ - waiting_ >= dataEnd_; }
+    bool dataGone() const { return waiting_ <= queued_ - dataEnd_; }
 
     // What the system holds that the server has not acknowledged; 0 where
     // it cannot say.

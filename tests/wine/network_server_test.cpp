@@ -102,8 +102,9 @@ ScriptedServer::Serve flooding(const std::string& pattern)
 }
 
 // Reads what comes until the client closes, `untilMs` at most: the bytes,
-// and whether the connection ended with a close rather than a reset.
-std::string readToTheEnd(int client, bool& closed, int untilMs)
+// and whether the connection ended with a close rather than a reset;
+// `count`, if given, follows how many have come.
+std::string readToTheEnd(int client, bool& closed, int untilMs, std::atomic<size_t>* count = nullptr)
 {
     std::string got;
     closed = false;
@@ -116,6 +117,8 @@ std::string readToTheEnd(int client, bool& closed, int untilMs)
         ssize_t n = recv(client, buffer, sizeof buffer, 0);
         if (n > 0) {
             got.append(buffer, (size_t)n);
+            if (count)
+                *count = got.size();
             continue;
         }
         closed = n == 0;
@@ -228,6 +231,41 @@ TEST_F(NetworkServers, AServerThatStopsReadingStillGetsTheWholeFile)
     EXPECT_EQ(run.errors(), "");
     EXPECT_EQ(got, dosText(file));
     EXPECT_TRUE(closed) << "the connection was reset";
+}
+
+// Ctrl-C in the middle of a load: the end is Ctrl-C's, and the connection
+// is closed, not reset: the server has what was written, the file's start.
+TEST_F(NetworkServers, CtrlCInTheMiddleOfALoadClosesTheConnection)
+{
+    const int endedByCtrlC = 0x3A; // STATUS_CONTROL_C_EXIT, as Wine hands its low 8 bits on
+    const std::string file = sampleHexFile();
+    ASSERT_FALSE(file.empty());
+    std::atomic<size_t> count{0};
+    std::atomic<bool> serverDone{false};
+    std::string got;
+    bool closed = false;
+    ScriptedServer server([&](int client, const std::atomic<bool>&) {
+        send(client, "=", 1, MSG_NOSIGNAL);
+        got = readToTheEnd(client, closed, 20000, &count);
+        serverDone = true;
+    });
+    const std::string address = server.address("tcp");
+    TempDir drive;
+    drive.write("file.hex", file);
+    Console console;
+    WineProgram run("hexsend-9600", {{"COM1", address}, {"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}},
+        console.programSide(), console.programSide());
+    for (int i = 0; i < 2000 && count < 50; i++)
+        usleep(10 * 1000);
+    ASSERT_GE(count, 50u) << run.errors();
+    console.type("\x03");
+    EXPECT_EQ(run.wait(10000), endedByCtrlC) << run.errors();
+    for (int i = 0; i < 500 && !serverDone; i++)
+        usleep(10 * 1000);
+    ASSERT_TRUE(serverDone);
+    EXPECT_TRUE(closed) << "the connection was reset";
+    EXPECT_LT(got.size(), dosText(file).size());
+    EXPECT_EQ(got, dosText(file).substr(0, got.size()));
 }
 
 // ser2net killed in the middle of a load, over either scheme: the same one

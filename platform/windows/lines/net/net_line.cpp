@@ -51,6 +51,9 @@ const size_t receiveBudget = 4096;
 const long long pollSoonNs = 1000000LL;
 const long long pollLateNs = 20 * 1000000LL;
 const long long soonForNs = 20 * 1000000LL;
+// What is left of the end after a Ctrl-C: a moment, well within the second
+// the handler gives the program to end.
+const long long ctrlAllowanceNs = 500 * 1000000LL;
 
 void startWinsock()
 {
@@ -197,17 +200,8 @@ public:
             if (now >= lost)
                 break;
             long long next = now + outputPollNs();
-            if (next > lost)
-                next = lost;
-            HANDLE handles[2] = {event_, ctrlEvent()};
-            DWORD r = WaitForMultipleObjects(2, handles, FALSE, (DWORD)((next - now) / 1000000 + 1));
-            if (r == WAIT_OBJECT_0 + 1)
-                break; // Ctrl-C: the end is now
-            if (r == WAIT_OBJECT_0) {
-                WSANETWORKEVENTS events;
-                WSAEnumNetworkEvents(socket_, event_, &events);
-                dropInput();
-            }
+            if (!awaitAtEnd(next < lost ? next : lost))
+                break;
             flush(true);
         }
         delivery.notTaken = dataGone() ? 0 : (size_t)(waiting_ - (queued_ - dataEnd_));
@@ -443,18 +437,33 @@ private:
         long long deadline = nowNs() + stallBoundNs;
         dropInput();
         while (!closed_ && !broken_) {
-            long long left = deadline - nowNs();
-            if (left <= 0)
+            if (nowNs() >= deadline || !awaitAtEnd(deadline))
                 return false;
-            HANDLE handles[2] = {event_, ctrlEvent()};
-            DWORD r = WaitForMultipleObjects(2, handles, FALSE, (DWORD)(left / 1000000 + 1));
-            if (r == WAIT_OBJECT_0 + 1)
-                return false;
+        }
+        return !broken_;
+    }
+
+    // One wait of the end's, for the connection until `untilNs`, taking and
+    // dropping what comes. After a Ctrl-C the end has a moment left; false
+    // once that is over.
+    bool awaitAtEnd(long long untilNs)
+    {
+        long long now = nowNs();
+        if (ctrlCutNs_ < 0 && WaitForSingleObject(ctrlEvent(), 0) == WAIT_OBJECT_0)
+            ctrlCutNs_ = now + ctrlAllowanceNs;
+        if (ctrlCutNs_ >= 0 && now >= ctrlCutNs_)
+            return false;
+        if (ctrlCutNs_ >= 0 && ctrlCutNs_ < untilNs)
+            untilNs = ctrlCutNs_;
+        HANDLE handles[2] = {event_, ctrlEvent()};
+        DWORD watched = ctrlCutNs_ < 0 ? 2 : 1; // a Ctrl-C once seen stays signalled
+        DWORD r = WaitForMultipleObjects(watched, handles, FALSE, (DWORD)((untilNs - now) / 1000000 + 1));
+        if (r == WAIT_OBJECT_0) {
             WSANETWORKEVENTS events;
             WSAEnumNetworkEvents(socket_, event_, &events);
             dropInput();
         }
-        return closed_ && !broken_;
+        return true;
     }
 
     template <typename Done> bool awaitServer(Done done)
@@ -513,6 +522,7 @@ private:
     bool broken_ = false;               // at the end, the connection failed
     bool lost_ = false;
     bool finished_ = false;
+    long long ctrlCutNs_ = -1;          // after a Ctrl-C: when the end is over
     bool overrunTold_ = false;
     bool binaryTold_ = false;
 };

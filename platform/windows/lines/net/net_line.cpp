@@ -6,9 +6,9 @@
 // so (SIO_TCP_INFO, tcp_acknowledged); where it cannot (Wine, Windows before
 // 10 version 1703) the byte has gone when the system took it, and the
 // system is given no send buffer of its own (SO_SNDBUF 0), so that it holds
-// as little as it can beyond what the server acknowledged: on Windows the
-// send then completes into TCP itself, on Wine Linux keeps its smallest
-// buffer (about 4.6 KB).
+// as little as it can beyond what the server acknowledged (under Wine,
+// Linux keeps its smallest, about 4.6 KB). There, at the end, the server's
+// own end of the connection after ours says it read everything.
 //
 // Nothing sent blocks the program: what the connection does not take at once
 // waits in a queue here and goes out as the connection makes room. Written

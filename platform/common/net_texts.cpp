@@ -42,6 +42,19 @@ std::string notTaken(size_t count)
     return text;
 }
 
+std::string notConfirmed()
+{
+    return "the server did not confirm that it took the bytes written; they may not have reached the line";
+}
+
+std::string overrun()
+{
+    char text[128];
+    snprintf(text, sizeof text, "warning: overrun: more than %zu bytes came before the program read them; the rest were dropped",
+        heldBound);
+    return text;
+}
+
 std::string notAHost(const std::string& host)
 {
     return "cannot connect: \"" + shownText(host.c_str())

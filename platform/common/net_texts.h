@@ -12,6 +12,10 @@ namespace netText {
 // them at all) before the line counts as lost.
 const long long stallBoundMs = 5000;
 
+// What a network line holds for the program that has not read it, as a
+// tty would; past it, what comes is dropped.
+const size_t heldBound = 4096;
+
 // The server ended the connection: a close, a reset or a send that found it
 // gone are the same event to the user. `reason` is the system's text or 0.
 std::string serverClosed(const char* reason);
@@ -19,6 +23,11 @@ std::string serverClosed(const char* reason);
 std::string nothingAcknowledged();
 // At the program's end: `count` written bytes the server never acknowledged.
 std::string notTaken(size_t count);
+// A warning, once: more than heldBound bytes came before the program read them.
+std::string overrun();
+// At the program's end, where the system cannot tell what the server
+// acknowledged and the server did not end the connection after ours.
+std::string notConfirmed();
 // A host part that cannot be a host name or an address, shown escaped.
 std::string notAHost(const std::string& host);
 

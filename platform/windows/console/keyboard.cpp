@@ -85,9 +85,25 @@ Source source()
     return kind;
 }
 
+// Wine hands a typed key to the console only while something waits on its
+// input: a program kept busy (a line that floods it) looks that way now
+// and then, at once, so that a key still ends it.
+const long long glanceEveryNs = 50 * 1000000LL;
+
+void glanceAtConsole(HANDLE in)
+{
+    static long long last = 0;
+    long long now = nowNs();
+    if (now - last >= glanceEveryNs) {
+        last = now;
+        WaitForSingleObject(in, 0);
+    }
+}
+
 void readConsoleKeys()
 {
     HANDLE in = consoleInput();
+    glanceAtConsole(in);
     // No further than the key in hand: what is typed after it stays in the
     // console, for the next key test or whoever reads it next.
     DWORD waiting = 0;

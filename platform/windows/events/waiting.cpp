@@ -93,6 +93,18 @@ void waitForEvent(long long deadlineNs, bool keys)
         watched[slot]->signalled();
 }
 
+void awaitOutputTaken()
+{
+    for (;;) {
+        bool waits = false;
+        for (int i = 0; i < sourceCount; i++)
+            waits = sources[i].source->outputWaits() || waits;
+        if (!waits)
+            return;
+        waitForEvent(-1, false);
+    }
+}
+
 void waitForInput()
 {
     for (int i = 0; i < sourceCount; i++)

@@ -16,6 +16,9 @@ public:
     // No input can come from it any more and none waits: ends the program as
     // it must. Returns otherwise.
     virtual void endIfExhausted() {}
+    // What it was given to send waits for the far end to take it (a network
+    // line's unacknowledged bytes); it bounds that wait itself.
+    virtual bool outputWaits() { return false; }
 
 protected:
     ~WaitSource() = default;
@@ -32,6 +35,9 @@ void addWaitSource(WaitSource* source, bool keys);
 // and a high-resolution waitable timer together, so a wait costs no
 // processor time. Handles what it finds.
 void waitForEvent(long long deadlineNs, bool keys = true);
+
+// Until no source's output waits (keys stay in the console meanwhile).
+void awaitOutputTaken();
 
 // For a caller that tests for input with nothing else to do: returns at
 // once when input waits; a source that can bring none any more ends the

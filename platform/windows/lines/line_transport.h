@@ -28,6 +28,23 @@ public:
     // The transport's own word on its output: false while it still holds
     // bytes. True when it has nothing to say.
     virtual bool outputDrained() { return true; }
+    // True when outputDrained is the far end's own word (a network line:
+    // the server has acknowledged every byte), believed however long it
+    // takes: the transport bounds that wait itself, and loses the line.
+    virtual bool outputKnown() const { return false; }
+    // While its output waits: how soon to ask again.
+    virtual long long outputPollNs() const { return 1000000; }
+    // When it wants a look (inputSignalled) even if nothing came: while what
+    // it was given waits to go out. -1 for never.
+    virtual long long attentionDueNs() { return -1; }
+    // What the end found of the bytes written.
+    struct Delivery {
+        size_t notTaken = 0;      // bytes the far end did not take
+        bool unconfirmed = false; // nor could it be told whether it took them
+    };
+    // At the program's end: waits, bounded, for the far end to take what
+    // was written, then closes so that nothing is dropped.
+    virtual Delivery finish() { return {}; }
 
     // Signalled when input may have come or the line may have failed; the
     // waits watch it while no byte is known to wait.

@@ -12,11 +12,14 @@
 #include "platform/common/hex_looks.h"
 #include "platform/common/loader_bounds.h"
 #include "platform/common/loader_timing.h"
+#include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"
+#include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
+#include "platform/windows/loader/line_delivered.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 
@@ -114,4 +117,19 @@ int waitRanOut()
     }
     wakeBy(wake);
     return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
+}
+
+int lineDelivered()
+{
+    ComPort* com = comByPort(0);
+    if (!com || !com->transport || !com->transport->isOpen())
+        return 1;
+    LineTransport::Delivery delivery = com->transport->finish();
+    handlePendingCtrl(); // a Ctrl-C cut the wait short: the line is closed, the end is Ctrl-C's
+    if (delivery.notTaken == 0 && !delivery.unconfirmed)
+        return 1;
+    fflush(stdout);
+    std::string what = delivery.notTaken ? netText::notTaken(delivery.notTaken) : netText::notConfirmed();
+    fprintf(stderr, "%s: %s\n", portName().c_str(), what.c_str());
+    return 0;
 }

@@ -64,9 +64,22 @@ public:
     HANDLE waitHandle() override
     {
         LineTransport* t = com->transport;
-        return t && t->isOpen() && !t->dataWaiting() ? t->inputEvent() : 0;
+        if (!t || !t->isOpen())
+            return 0;
+        // Also while its output waits: the event tells when it may go on.
+        return !t->dataWaiting() || t->attentionDueNs() >= 0 ? t->inputEvent() : 0;
     }
     void signalled() override { com->transport->inputSignalled(); }
+    long long deadlineNs() override
+    {
+        LineTransport* t = com->transport;
+        return t && t->isOpen() ? t->attentionDueNs() : -1;
+    }
+    bool outputWaits() override
+    {
+        LineTransport* t = com->transport;
+        return t && t->isOpen() && t->outputKnown() && !t->outputDrained();
+    }
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 // Bit 6 (transmitter empty) comes from the line itself: a byte occupies the
 // line for its bit times at the set speed. A driver's count of bytes still
 // to go can only make that longer, and only for a while: drivers differ in
-// what they report (Wine's is always 0, some adapters' never falls).
+// what they report (Wine's is always 0, some adapters' never falls). A
+// network line's word is the server's own (it has acknowledged every
+// byte): that is believed for as long as it takes, as the line bounds the
+// wait itself.
 //
 // A caller that reads the same status again and again sleeps in a wait
 // until something can change it.
@@ -30,8 +33,6 @@ const int lineStatusRegister = 5;
 
 // How long past the line's own time a driver's "still sending" is believed.
 const long long driverBoundNs = 200 * 1000000LL;
-// How often the driver is asked again meanwhile.
-const long long driverPollNs = 1000000LL;
 
 struct PortState {
     bool drained = true;        // the transmitter has been empty since the last write
@@ -56,7 +57,9 @@ bool transmitterDrained(ComPort& com, PortState& st)
     long long now = nowNs();
     if (now < com.lineBusyUntilNs)
         return false;
-    if (st.driverIgnored || com.transport->outputDrained()) {
+    if (com.transport->outputKnown()) {
+        st.drained = com.transport->outputDrained();
+    } else if (st.driverIgnored || com.transport->outputDrained()) {
         st.drained = true;
     } else if (now - com.lineBusyUntilNs > driverBoundNs) {
         fprintf(stderr, "COM%d (%s): warning: the driver keeps reporting bytes to send; timed by the line "
@@ -82,7 +85,7 @@ void waitForChange(ComPort& com, int status)
     long long deadline = -1;
     if (!(status & transmitterEmpty)) {
         long long now = nowNs();
-        deadline = com.lineBusyUntilNs > now ? com.lineBusyUntilNs : now + driverPollNs;
+        deadline = com.lineBusyUntilNs > now ? com.lineBusyUntilNs : now + com.transport->outputPollNs();
     }
     waitForEvent(deadline);
 }

@@ -4,7 +4,9 @@
 
 #include <stdio.h>
 
-std::string systemMessage(unsigned long err)
+namespace {
+
+std::string withNumber(unsigned long err, const char* before, const char* after)
 {
     char text[512];
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, err, 0, text,
@@ -15,5 +17,17 @@ std::string systemMessage(unsigned long err)
     snprintf(number, sizeof number, "error %lu", err);
     if (n == 0)
         return number;
-    return std::string(text, n) + " (" + number + ")";
+    return std::string(text, n) + before + number + after;
+}
+
+} // namespace
+
+std::string systemMessage(unsigned long err)
+{
+    return withNumber(err, " (", ")");
+}
+
+std::string systemReason(unsigned long err)
+{
+    return withNumber(err, ", ", "");
 }

@@ -154,7 +154,7 @@ TEST(HostileServer, KeysStillWorkWhileTheServerReadsNothing)
     std::cout << "[ figure ] from the key to the end: " << (run.endedUs() - keyUs) / 1000.0 << " ms\n";
 }
 
-// ...and once it has taken nothing for 5 s, the line is lost.
+// ...and once it has acknowledged nothing for 5 s, the line is lost.
 TEST(HostileServer, AServerThatTakesNothingIsALostLine)
 {
     FloodingServer server(bytes({IAC, DO, ECHO_OPTION}));
@@ -166,7 +166,7 @@ TEST(HostileServer, AServerThatTakesNothingIsALostLine)
     EXPECT_EQ(run.wait(30000), 1);
     EXPECT_GE(run.endedUs() - startUs, 5000 * 1000LL);
     std::cout << "[ figure ] lost after " << (run.endedUs() - startUs) / 1000 << " ms\n";
-    const std::string lost = "COM1 (" + address + "): line lost: the server has taken nothing for 5 s\n";
+    const std::string lost = "COM1 (" + address + "): line lost: the server acknowledged nothing for 5 s\n";
     EXPECT_NE(run.errors().find(lost), std::string::npos) << run.errors();
 }
 

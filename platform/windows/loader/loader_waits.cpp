@@ -115,3 +115,10 @@ int waitRanOut()
     wakeBy(wake);
     return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
 }
+
+// What the lines can tell of the far end having taken every byte: nothing
+// more than that the writes went out, so far.
+int lineDelivered()
+{
+    return 1;
+}

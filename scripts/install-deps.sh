@@ -21,6 +21,7 @@ packages=(
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
+  iproute2 nftables          # the net tier: a private network (loopback, veth) and partitions in it
   g++-mingw-w64-x86-64       # the Windows programs, cross-built
   wine wine64                # and run under Wine, only in tests/wine's own mount namespace (unshare): no serial device of this machine
   clang libclang-rt-dev      # the fuzz harnesses: clang's libFuzzer, ASan and UBSan

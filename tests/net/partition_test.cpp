@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <signal.h>
 #include <unistd.h>
 
 #include "tests/harness/board_process.h"
@@ -153,6 +154,43 @@ TEST_P(PartitionTest, APartitionOverTheLastBytesIsNoLoad)
     }
     std::cout << "[ figure ] " << kindName(GetParam()) << ": status " << status << ", the board had " << got
               << " of " << load.sent.size() << " bytes at the loader's end; " << errors;
+}
+
+// A signal in a partition: the program still ends by it, but first waits
+// (bounded) for the server to take what was written, so a partition that
+// heals loses nothing, and one that does not is said in one line.
+TEST_P(PartitionTest, ASignalInAPartitionWaitsForTheServerFirst)
+{
+    {
+        SCOPED_TRACE("the partition heals");
+        NetworkLoad load(GetParam());
+        ASSERT_TRUE(load.boardHas(100)) << load.loader->errors();
+        Partition partition(load.server.port());
+        usleep(300 * 1000);
+        load.loader->signal(SIGTERM);
+        usleep(1700 * 1000);
+        partition.heal();
+        long long healedUs = monotonicUs();
+        int status = load.loader->wait(10000);
+        EXPECT_EQ(status, 128 + SIGTERM);
+        EXPECT_EQ(load.loader->errors(), "");
+        EXPECT_GT(load.loader->endedUs(), healedUs) << "it did not wait for the server";
+        std::cout << "[ figure ] " << kindName(GetParam()) << ": SIGTERM in a 2 s partition, ended "
+                  << (load.loader->endedUs() - healedUs) / 1000 << " ms after it healed\n";
+    }
+    SCOPED_TRACE("the partition lasts");
+    NetworkLoad load(GetParam());
+    ASSERT_TRUE(load.boardHas(100)) << load.loader->errors();
+    Partition partition(load.server.port());
+    long long startUs = monotonicUs();
+    usleep(300 * 1000);
+    load.loader->signal(SIGTERM);
+    int status = load.loader->wait(10000);
+    long long tookUs = load.loader->endedUs() - startUs;
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(load.loader->errors(),
+        load.lineText("the server did not take the last 1 byte written; it may not have reached the line"));
+    EXPECT_LT(tookUs, boundUs + 1000 * 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, PartitionTest, ::testing::Values(Kind::raw, Kind::rfc2217),

@@ -280,13 +280,16 @@ bool NetSocket::dataTaken()
     return acked_ >= dataEnd_;
 }
 
-long long NetSocket::dataRecheckNs()
+long long NetSocket::nextLookNs()
 {
-    if (dataTaken())
-        return -1;
     long long at = nowNs() + recheckStepNs_;
     recheckStepNs_ = recheckStepNs_ * 2 < recheckCapNs ? recheckStepNs_ * 2 : recheckCapNs;
     return at;
+}
+
+long long NetSocket::dataRecheckNs()
+{
+    return dataTaken() ? -1 : nextLookNs();
 }
 
 size_t NetSocket::settle(long long untilNs, bool mayEnd)
@@ -304,8 +307,7 @@ size_t NetSocket::settle(long long untilNs, bool mayEnd)
             end = untilNs;
         int err = 0;
         if (nowNs() < end) {
-            long long look = nowNs() + recheckStepNs_;
-            recheckStepNs_ = recheckStepNs_ * 2 < recheckCapNs ? recheckStepNs_ * 2 : recheckCapNs;
+            long long look = nextLookNs();
             short revents = 0;
             if (!awaitEvents(fd_, holdsOutput() ? POLLOUT : 0, look < end ? look : end, revents)
                 || !(revents & (POLLERR | POLLHUP)))

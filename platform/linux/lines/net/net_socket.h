@@ -93,6 +93,8 @@ private:
     // Reads the connection's unacknowledged count (SIOCOUTQ: unsent and
     // unacknowledged) while anything may be outstanding.
     void refresh();
+    // When to look for an acknowledgement next, backing off.
+    long long nextLookNs();
     size_t dataUnacknowledged() const { return dataEnd_ > acked_ ? size_t(dataEnd_ - acked_) : 0; }
 
     const ComDevice& com_;

@@ -3,7 +3,8 @@
 // Bit 0 (data ready) comes from the line's transport, whatever kind it is.
 // Bit 6 (transmitter empty) comes from the line itself: a byte occupies the
 // line for its bit times at the set speed, and a transport's own report of
-// its output can only make that longer.
+// its output can only make that longer. A network line's report (the
+// server's acknowledgement) is always asked: a byte has gone only then.
 //
 // A status read asks the system only about what may have changed since the
 // last answer: a byte known to wait stays until it is read, a line that a

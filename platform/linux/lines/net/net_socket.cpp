@@ -24,6 +24,9 @@ namespace {
 
 const long long connectTimeoutNs = 10 * 1000000000LL;
 
+// TCP_RTO_MAX_MS (Linux 6.15), newer than the system headers may be.
+const int tcpRtoMaxMs = 44;
+
 // A connection that acknowledges nothing of what was written for this long
 // is lost.
 const long long stallBoundNs = netText::stallBoundMs * 1000000LL;
@@ -161,6 +164,12 @@ void NetSocket::connect()
     // the stall bound, and the connection then fails with ETIMEDOUT.
     unsigned int userTimeoutMs = netText::stallBoundMs;
     setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    // Its retransmissions back off by doubling (0.2, 0.6, 1.4, 3.0, 6.2 s
+    // after a loss), so a network healed after 4 s would be seen only past
+    // the bound; a second apart at most, the last one falls at 4.4 s. A
+    // kernel without the option keeps its backoff.
+    int retransmitCapMs = 1000;
+    setsockopt(fd_, IPPROTO_TCP, tcpRtoMaxMs, &retransmitCapMs, sizeof retransmitCapMs);
 }
 
 size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)

@@ -1,8 +1,8 @@
 // The loader: once the board prompts, the hex file goes out one byte at a
 // time; afterwards the program is a tiny terminal for the board, and any key
 // ends it. The exit status says whether the file went out: 0 when the prompt
-// came and every byte was written, 1 otherwise, so that a script can tell a
-// load from none.
+// came and every byte was written and taken by the far end, 1 otherwise, so
+// that a script can tell a load from none.
 //
 // PROGRAM_LINE_PARAM, the line parameter byte, is set by the build from the
 // program's row in programs.cmake: one program per line speed.
@@ -115,5 +115,7 @@ int main()
     }
     if (!quiet)
         getch();
+    if (loaded && !lineDelivered())
+        loaded = 0;
     return loaded ? 0 : 1;
 }

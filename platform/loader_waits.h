@@ -18,3 +18,12 @@ void boardByteCame();
 // Non-zero when the wait in progress is over without a key: no prompt
 // within the bound, or in the terminal step, the board quiet for the bound.
 int waitRanOut();
+
+// Before the loader ends, however the terminal step ended: non-zero once
+// the far end has taken every byte written (a network line's server has
+// acknowledged them), waiting for that within a bound; zero, said on
+// standard error, when it did not. On a PC a byte the UART sent has gone:
+// the DOS build makes the call the constant 1 with a macro of its own (the
+// name stands in brackets here so that the macro leaves this alone), and
+// the programs stay as small as they were.
+int(lineDelivered)();

@@ -21,7 +21,7 @@ packages=(
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
-  iproute2                   # ip and ss: bench/farm's lab hosts in network namespaces of its own
+  iproute2 nftables          # private networks: the net tier's partitions (nftables), bench/farm's lab hosts
   g++-mingw-w64-x86-64       # the Windows programs, cross-built
   wine wine64                # and run under Wine, only in tests/wine's own mount namespace (unshare): no serial device of this machine
   clang libclang-rt-dev      # the fuzz harnesses: clang's libFuzzer, ASan and UBSan

@@ -37,8 +37,8 @@ std::string nothingAcknowledged()
 std::string notTaken(size_t count)
 {
     char text[128];
-    snprintf(text, sizeof text, "the server did not take the last %zu byte%s written; they may not have reached the line",
-        count, count == 1 ? "" : "s");
+    snprintf(text, sizeof text, "the server did not take the last %zu byte%s written; %s may not have reached the line",
+        count, count == 1 ? "" : "s", count == 1 ? "it" : "they");
     return text;
 }
 

@@ -117,10 +117,11 @@ void loaderHelp(FILE* out)
     fprintf(out, targetTexts().loaderExample, PROGRAM_NAME, PROGRAM_NAME);
     fputs("\n"
         "Exit status:\n"
-        "  0  the board prompted and every byte of the file went out\n"
+        "  0  the board prompted and every byte of the file went out (on a\n"
+        "     port on the network: the server acknowledged every byte)\n"
         "  1  nothing or not all was loaded: no port, no prompt (a key or the\n"
-        "     bound ended the wait), no file, a failed write; or the serial\n"
-        "     device could not be had or failed\n"
+        "     bound ended the wait), no file, a failed write, bytes the server\n"
+        "     did not take; or the serial device could not be had or failed\n"
         "  2  an argument refused\n",
         out);
     fputs(targetTexts().access, out);

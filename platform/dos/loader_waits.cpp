@@ -1,5 +1,6 @@
 // On a PC the keyboard never ends and nothing bounds the loader's waits:
-// only a key ends them, as ever.
+// only a key ends them, as ever. A byte the UART sent has gone: the build
+// makes lineDelivered() the constant 1 (CMakeLists.txt).
 #include "platform/loader_waits.h"
 
 void loaderStarts(const char*) {}

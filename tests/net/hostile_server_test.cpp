@@ -12,7 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
+#include "tests/harness/dos_text.h"
 #include "tests/harness/loopback_listener.h"
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
@@ -73,6 +75,71 @@ private:
     std::string pattern_;
     int listener_ = -1, port_ = 0;
     std::atomic<bool> stop_{false}, paused_{false};
+    std::thread thread_;
+};
+
+// A board's stand-in over raw TCP that prompts, then reads nothing for a
+// while (its small receive buffer soon full) and meanwhile, from some time
+// on, talks: a line, then a byte every 50 ms. Then it reads everything
+// until the client's end: what it got, and how the connection ended.
+class StallingServer {
+public:
+    StallingServer(int talkFromMs, int readFromMs) : talkFromMs_(talkFromMs), readFromMs_(readFromMs)
+    {
+        listener_ = listenOnAnyLoopbackPort(port_, 2048);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~StallingServer()
+    {
+        awaitEnd();
+        close(listener_);
+    }
+    std::string address() const { return "tcp://127.0.0.1:" + std::to_string(port_); }
+    // Waits for the client's end.
+    void awaitEnd()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Once the client's end came: the bytes, and "end" or the error it came with.
+    const std::string& received() const { return received_; }
+    const std::string& end() const { return end_; }
+
+private:
+    void run()
+    {
+        pollfd p = {listener_, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1)
+            return;
+        int client = accept4(listener_, 0, 0, SOCK_CLOEXEC);
+        send(client, "\r\n=", 3, MSG_NOSIGNAL);
+        long long startUs = monotonicUs();
+        usleep(talkFromMs_ * 1000);
+        send(client, "ready\r\n", 7, MSG_NOSIGNAL);
+        while (monotonicUs() - startUs < readFromMs_ * 1000LL) {
+            usleep(50 * 1000);
+            send(client, ".", 1, MSG_NOSIGNAL);
+        }
+        char buffer[4096];
+        for (;;) {
+            pollfd in = {client, POLLIN, 0};
+            if (poll(&in, 1, 30000) != 1) {
+                end_ = "no end within 30 s";
+                break;
+            }
+            ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                end_ = n == 0 ? "end" : strerror(errno);
+                break;
+            }
+            received_.append(buffer, size_t(n));
+        }
+        close(client);
+    }
+
+    int talkFromMs_, readFromMs_;
+    int listener_ = -1, port_ = 0;
+    std::string received_, end_;
     std::thread thread_;
 };
 
@@ -154,7 +221,7 @@ TEST(HostileServer, KeysStillWorkWhileTheServerReadsNothing)
     std::cout << "[ figure ] from the key to the end: " << (run.endedUs() - keyUs) / 1000.0 << " ms\n";
 }
 
-// ...and once it has taken nothing for 5 s, the line is lost.
+// ...and once it has acknowledged nothing for 5 s, the line is lost.
 TEST(HostileServer, AServerThatTakesNothingIsALostLine)
 {
     FloodingServer server(bytes({IAC, DO, ECHO_OPTION}));
@@ -166,8 +233,38 @@ TEST(HostileServer, AServerThatTakesNothingIsALostLine)
     EXPECT_EQ(run.wait(30000), 1);
     EXPECT_GE(run.endedUs() - startUs, 5000 * 1000LL);
     std::cout << "[ figure ] lost after " << (run.endedUs() - startUs) / 1000 << " ms\n";
-    const std::string lost = "COM1 (" + address + "): line lost: the server has taken nothing for 5 s\n";
+    const std::string lost = "COM1 (" + address + "): line lost: the server acknowledged nothing for 5 s\n";
     EXPECT_NE(run.errors().find(lost), std::string::npos) << run.errors();
+}
+
+} // namespace
+
+namespace {
+
+// A server that stops reading mid-load and talks meanwhile, and a key ends
+// the loader: the load waits for it (a byte has gone only once
+// acknowledged), and the end drops nothing the server had not taken yet.
+TEST(HostileServer, AServerThatStopsReadingStillGetsTheWholeFile)
+{
+    TempDir drive;
+    drive.write("file.hex", sampleHexFile());
+    const std::string sent = dosText(sampleHexFile());
+    // Reading again only after the file's own 6 s, talking from 4 s on.
+    StallingServer server(4000, 7500);
+    Console console;
+    auto env = envFor(server.address());
+    env["DRIVE_D"] = drive.path();
+    long long startUs = monotonicUs();
+    Process run("hexsend-9600", console, env);
+    ASSERT_TRUE(console.waitFor(sent + "ready", 20000)) << console.output() << run.errors();
+    console.type("k");
+    int status = run.wait(10000);
+    server.awaitEnd();
+    std::cout << "[ figure ] status " << status << " after " << (run.endedUs() - startUs) / 1000 << " ms; the server got "
+              << server.received().size() << " of " << sent.size() << " bytes, then " << server.end() << "\n";
+    EXPECT_EQ(status, 0) << run.errors();
+    EXPECT_EQ(run.errors(), "");
+    EXPECT_EQ(server.received(), sent);
 }
 
 } // namespace

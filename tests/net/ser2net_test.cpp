@@ -143,17 +143,17 @@ TEST(Ser2net, AServerThatDiesIsALostLine)
             "COM1 (" + shared.server.address() + "): line lost: the server closed the connection\n");
     }
 
-    SCOPED_TRACE("rfc2217, hexsend sending");
-    SharedBoard shared(Ser2netProcess::Kind::rfc2217);
-    shared.drive.write("file.hex", sampleHexFile());
-    std::unique_ptr<Process> run = shared.start("hexsend-1200");
-    ASSERT_TRUE(shared.board.waitForReceivedTail("\n:1020", 10000)) << shared.board.receivedText();
-    shared.server.kill();
-    ASSERT_EQ(run->wait(5000), 1) << run->errors();
-    const std::string& errors = run->errors();
-    EXPECT_EQ(errors.rfind("COM1 (" + shared.server.address() + "): line lost", 0), 0u) << errors;
-    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not exactly one line: " << errors;
-    EXPECT_EQ(errors.find("Fehler"), std::string::npos) << errors;
+    // Sending, the same event reads the same over both schemes.
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp, hexsend sending" : "rfc2217, hexsend sending");
+        SharedBoard shared(kind);
+        shared.drive.write("file.hex", sampleHexFile());
+        std::unique_ptr<Process> run = shared.start("hexsend-1200");
+        ASSERT_TRUE(shared.board.waitForReceivedTail("\n:1020", 10000)) << shared.board.receivedText();
+        shared.server.kill();
+        ASSERT_EQ(run->wait(5000), 1) << run->errors();
+        EXPECT_EQ(run->errors(), "COM1 (" + shared.server.address() + "): line lost: the server closed the connection\n");
+    }
 }
 
 // ser2net takes one client a port, raw or telnet: a second program is
@@ -259,6 +259,27 @@ TEST(Ser2net, AnAddressWithoutAUsablePortIsRefused)
         console.type("c");
         ASSERT_EQ(run.wait(), 1);
         EXPECT_EQ(run.errors(), std::string("COM1 (") + address + "): cannot connect: " + reason + "\n");
+    }
+}
+
+// A host part that cannot be a host name never reaches the resolver (which
+// might ask a server off this machine): refused at once, shown escaped.
+TEST(Ser2net, AHostThatCannotBeAHostNameIsRefusedBeforeAnyLookup)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tcp://\x1b[2J:1", "COM1 (tcp://\\x1B[2J:1): cannot connect: \"\\x1B[2J\" is not a host name"},
+        {"rfc2217://lab_pi:2000", "COM1 (rfc2217://lab_pi:2000): cannot connect: \"lab_pi\" is not a host name"},
+        {"tcp://[127.0.0.1]:2000", "COM1 (tcp://[127.0.0.1]:2000): cannot connect: \"127.0.0.1\" is not a host name"},
+    };
+    for (auto [address, said] : cases) {
+        SCOPED_TRACE(address);
+        Console console;
+        Process run("linkprobe", console, {{"COM1", address}});
+        ASSERT_TRUE(console.waitFor(speedQuestion));
+        console.type("c");
+        ASSERT_EQ(run.wait(), 1);
+        EXPECT_EQ(run.errors().rfind(said, 0), 0u) << run.errors();
+        EXPECT_EQ(run.errors().find('\n'), run.errors().size() - 1) << run.errors();
     }
 }
 

@@ -48,3 +48,5 @@ void terminalStepBegins() {}
 void boardByteCame() {}
 
 int waitRanOut() { return 0; }
+
+int lineDelivered() { return 1; }

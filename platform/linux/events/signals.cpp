@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/linux/events/ending_hold.h"
+#include "platform/linux/system/clock.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void nothing() {}
 void (*restoreConsole)() = nothing;
 void (*retakeConsole)() = nothing;
 void (*atEnd)() = nothing;
+void (*finishFirst)(long long) = 0;
+long long finishBoundNs = 0;
 
 // Every signal whose default is to end the process (the real-time ones
 // too, added at run time). SIGQUIT is a key on the keyboard (Ctrl-\) like
@@ -177,6 +180,12 @@ void signalsAtEnd(void (*cleanup)())
     atEnd = cleanup;
 }
 
+void signalsFinishFirst(void (*finish)(long long untilNs), long long boundNs)
+{
+    finishFirst = finish;
+    finishBoundNs = boundNs;
+}
+
 void installSignalHandlers()
 {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -199,8 +208,10 @@ void handlePendingSignal()
         continued = 0;
         retakeConsole();
     }
-    if (!pendingSignal || endingHeldUntilNs() >= 0)
+    static bool endingBegun = false; // the waits of the ending come back here
+    if (!pendingSignal || endingHeldUntilNs() >= 0 || endingBegun)
         return; // none, or one that waits for a step to finish
+    endingBegun = true;
     // No later signal may cut the flush's write short (it would fail with
     // EINTR and drop the rest); only the bound can end it.
     sigset_t ending;
@@ -208,6 +219,16 @@ void handlePendingSignal()
     sigdelset(&ending, SIGALRM);
     sigprocmask(SIG_BLOCK, &ending, 0);
     restoreConsole();
+    if (finishFirst) {
+        // The signal's wake-up is taken, so that the waits in it sleep.
+        char buffer[16];
+        while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+        }
+        unsigned boundSeconds = unsigned((finishBoundNs + 999999999LL) / 1000000000LL);
+        alarm(endingBoundSeconds + boundSeconds);
+        finishFirst(nowNs() + finishBoundNs);
+        alarm(endingBoundSeconds);
+    }
     // A reader that has gone makes the flush fail, not end the program by
     // another signal than the one it got.
     signal(SIGPIPE, SIG_IGN);

@@ -16,6 +16,13 @@ void signalsKeepConsole(void (*restore)(), void (*retake)());
 // lock files' removal). Safe in a signal handler.
 void signalsAtEnd(void (*cleanup)());
 
+// Runs when a signal ends the program, at the safe place, before the
+// output is written out: lines that must hand on what they hold first (a
+// network line's unacknowledged bytes, then a close without a reset). It
+// may take up to `boundNs` and must be done by `untilNs`; the ending's own
+// bound grows by that much, so the program still always ends.
+void signalsFinishFirst(void (*finish)(long long untilNs), long long boundNs);
+
 // A descriptor that becomes readable when a signal came; every wait polls it.
 int signalWakeFd();
 

@@ -165,6 +165,21 @@ void waitForEvent(long long deadlineNs, bool keys)
             watched[i]->fired(fds[i].revents);
 }
 
+void waitForOutputConfirmed()
+{
+    for (;;) {
+        long long recheck = -1;
+        for (int i = 0; i < sourceCount; i++) {
+            long long at = sources[i]->outputRecheckNs();
+            if (at >= 0 && (recheck < 0 || at < recheck))
+                recheck = at;
+        }
+        if (recheck < 0)
+            return;
+        waitForEvent(recheck, false);
+    }
+}
+
 void waitForInput()
 {
     for (int i = 0; i < sourceCount; i++)

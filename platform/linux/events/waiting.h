@@ -25,6 +25,9 @@ public:
     // No input can come from it any more and none waits: ends the program as
     // it must. Returns otherwise.
     virtual void endIfExhausted() {}
+    // Output it handed on that the far end has not confirmed yet: when to
+    // look again (monotonic ns), no event telling of it; -1 when none waits.
+    virtual long long outputRecheckNs() { return -1; }
 
 protected:
     ~WaitSource() = default;
@@ -46,6 +49,10 @@ void waitForEvent(long long deadlineNs, bool keys = true);
 // once when input waits; a source that can bring none any more ends the
 // program; otherwise waits for whatever comes.
 void waitForInput();
+
+// Waits until every source's output is confirmed (outputRecheckNs), keys
+// left in standard input meanwhile; at once where none waits.
+void waitForOutputConfirmed();
 
 // The next wait ends by `deadlineNs` (monotonic ns) at the latest, whatever
 // it waits for; -1 takes that back. It holds for one wait only, so a time

@@ -1,4 +1,6 @@
 #pragma once
+#include <stddef.h>
+
 #include "platform/common/line_params.h"
 
 struct ComDevice;
@@ -38,6 +40,18 @@ public:
 
     // False once it is known that it cannot tell how much output it holds.
     virtual bool reportsOutputQueue() const = 0;
+
+    // True when a byte has left only once the far end confirms it (a
+    // network line's server acknowledges it): its word on its output is
+    // then always asked, and the line's time never overrules it.
+    virtual bool confirmsOutput() const { return false; }
+    // While bytes written wait for that confirmation, when to look again
+    // (monotonic ns), since no event tells of it; -1 when none wait. A
+    // pause waits for it first, so the bytes after a stall stay paced.
+    virtual long long outputRecheckNs() { return -1; }
+    // At the program's end: waits, bounded, until the far end has confirmed
+    // every byte written; how many it did not (said on standard error).
+    virtual size_t awaitOutputTaken() { return 0; }
 
     // Data bytes already taken off the descriptor wait here: a poll that
     // finds the descriptor quiet then says nothing about the line.

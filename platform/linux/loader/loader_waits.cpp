@@ -87,3 +87,13 @@ int waitRanOut()
     wakeBy(wake);
     return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
 }
+
+int lineDelivered()
+{
+    bool all = true;
+    comForEachOpen([&](ComDevice& com) {
+        if (com.transport->awaitOutputTaken() > 0)
+            all = false;
+    });
+    return all;
+}

@@ -3,7 +3,8 @@
 // Bit 0 (data ready) comes from the line's transport, whatever kind it is.
 // Bit 6 (transmitter empty) comes from the line itself: a byte occupies the
 // line for its bit times at the set speed, and a transport's own report of
-// its output can only make that longer.
+// its output can only make that longer. A network line's report (the
+// server's acknowledgement) is always asked: a byte has gone only then.
 //
 // A status read asks the system only about what may have changed since the
 // last answer: a byte known to wait stays until it is read, a line that a
@@ -86,7 +87,8 @@ int currentStatus(ComDevice& com, PortState& st)
 {
     int status = inputWaiting(com, st) ? dataReady : 0;
     bool callerWaits = st.reads.last() >= 0 && !(st.reads.last() & transmitterEmpty);
-    if (nowNs() >= com.lineBusyUntilNs && (st.drained || !callerWaits || com.transport->outputDrained())) {
+    bool asked = callerWaits || com.transport->confirmsOutput();
+    if (nowNs() >= com.lineBusyUntilNs && (st.drained || !asked || com.transport->outputDrained())) {
         st.drained = true;
         status |= transmitterEmpty | holdingEmpty;
     } else if (!com.transport->reportsOutputQueue()) {
@@ -98,12 +100,19 @@ int currentStatus(ComDevice& com, PortState& st)
 // Sleeps until `status` can have changed: input on the line or the
 // keyboard, a signal, the line failing, or the last byte's time running
 // out. With the line's own time run out and the transport still holding
-// bytes, it asks again soon.
+// bytes, it asks again soon: when the transport says, else in 1 ms.
 void waitForChange(ComDevice& com, int status)
 {
     long long deadline = -1;
-    if (!(status & transmitterEmpty))
-        deadline = com.lineBusyUntilNs > nowNs() ? com.lineBusyUntilNs : nowNs() + 1000000LL;
+    if (!(status & transmitterEmpty)) {
+        long long recheck = -1;
+        if (com.lineBusyUntilNs > nowNs())
+            deadline = com.lineBusyUntilNs;
+        else if ((recheck = com.transport->outputRecheckNs()) >= 0)
+            deadline = recheck;
+        else
+            deadline = nowNs() + (com.transport->confirmsOutput() ? 0 : 1000000LL);
+    }
     waitForEvent(deadline);
 }
 
@@ -148,7 +157,9 @@ public:
     {
         ComDevice& com = comTable()[index_];
         comCheckPoll(com, revents);
-        if (events_ & POLLOUT)
+        // Room to send, or written bytes still to be acknowledged: the
+        // stall bound is looked at too.
+        if ((events_ & POLLOUT) || com.transport->outputDeadlineNs() >= 0)
             com.transport->outputRoom();
         if (events_ & POLLIN)
             lineInputSeen(com, revents & POLLIN);
@@ -160,6 +171,11 @@ public:
         return com.transport && com.transport->isOpen() ? com.transport->outputDeadlineNs() : -1;
     }
     bool beforeSignals() const override { return true; }
+    long long outputRecheckNs() override
+    {
+        ComDevice& com = comTable()[index_];
+        return com.transport && com.transport->isOpen() ? com.transport->outputRecheckNs() : -1;
+    }
 
 private:
     int index_;

@@ -19,7 +19,7 @@
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
-#include "platform/windows/loader/line_delivered.h"
+#include "platform/loader_waits.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 

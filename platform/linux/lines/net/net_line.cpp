@@ -1,8 +1,11 @@
 #include "platform/linux/lines/net/net_line.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
+#include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
+#include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_device.h"
 
 namespace {
@@ -11,10 +14,30 @@ namespace {
 // holds as much.
 const size_t holdBound = 4096;
 
+NetLine* lines[4];
+int lineCount = 0;
+
+void finishAtExit()
+{
+    NetLine::finishAll(-1);
+}
+
 } // namespace
+
+void NetLine::finishAll(long long untilNs)
+{
+    for (int i = 0; i < lineCount; i++)
+        lines[i]->socket_.finish(untilNs);
+}
 
 NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
 {
+    if (lineCount == 0) {
+        atexit(finishAtExit);
+        signalsFinishFirst([](long long untilNs) { finishAll(untilNs); }, netText::stallBoundMs * 1000000LL);
+    }
+    if (lineCount < 4)
+        lines[lineCount++] = this;
     // What the server sent before a send found it gone: no answer can reach it now.
     socket_.onClosedInput(
         [](void* self, const unsigned char* bytes, size_t count) {

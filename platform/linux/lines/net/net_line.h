@@ -14,18 +14,30 @@ class NetLine : public LineTransport {
 public:
     explicit NetLine(ComDevice& com);
 
+    // Every end closes each network line without a reset (NetSocket::finish):
+    // a normal one, a lost line elsewhere, and a signal, which allows for
+    // that wait in its own bound. At most `untilNs` (-1: the stall bound only).
+    static void finishAll(long long untilNs);
+
     bool isOpen() const override { return socket_.isOpen(); }
     int pollFd() const override { return socket_.fd(); }
-    // Timed by the line model alone: what the connection holds says nothing
-    // about the far line.
-    bool outputDrained() override { return true; }
+    // Timed by the line model and by the server: a byte has left once it is
+    // acknowledged.
+    bool outputDrained() override { return socket_.dataTaken(); }
     bool reportsOutputQueue() const override { return true; }
+    bool confirmsOutput() const override { return true; }
+    long long outputRecheckNs() override { return socket_.dataRecheckNs(); }
+    size_t awaitOutputTaken() override { return socket_.settle(-1, true); }
     bool holdsInput() const override { return next_ < held_.size(); }
     short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
     void farSideClosed() override;
     void hungUp() override { socket_.hungUp(); }
     short outputEvents() const override { return socket_.holdsOutput() ? POLLOUT : 0; }
-    void outputRoom() override { socket_.flush(); }
+    void outputRoom() override
+    {
+        socket_.flush();
+        socket_.checkStall();
+    }
     long long outputDeadlineNs() const override { return socket_.stuckDeadlineNs(); }
 
 protected:

@@ -9,9 +9,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <linux/sockios.h>
 
+#include "platform/common/net_texts.h"
+#include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_device.h"
 #include "platform/linux/system/clock.h"
@@ -20,15 +24,27 @@ namespace {
 
 const long long connectTimeoutNs = 10 * 1000000000LL;
 
-// A connection that takes none of what waits for this long is lost.
-const long long takesNothingNs = 5 * 1000000000LL;
+// TCP_RTO_MAX_MS (Linux 6.15), newer than the system headers may be.
+const int tcpRtoMaxMs = 44;
+
+// A connection that acknowledges nothing of what was written for this long
+// is lost.
+const long long stallBoundNs = netText::stallBoundMs * 1000000LL;
+// The looks for an acknowledgement, which no poll event announces: the
+// first soon after the write, then twice as far each time up to the cap, so
+// a stall of the whole bound costs about two hundred wake-ups.
+const long long firstRecheckNs = 100 * 1000LL;
+const long long recheckCapNs = 32 * 1000000LL;
+// At an end, what waits to be read is dropped: this much at most, so that a
+// server that floods cannot hold the program there.
+const int dropReadsBound = 64;
 // What may wait to be sent: far more than a line's bytes at its speed in
 // that time, a few dozen of the program's own requests.
 const size_t pendingBound = 16 * 1024;
 
 // "host:port" or "[v6 address]:port" after the scheme; false when the
-// setting has no such form.
-bool splitAddress(const char* setting, std::string& host, std::string& port)
+// setting has no such form. `bracketed`: the host stood in brackets.
+bool splitAddress(const char* setting, std::string& host, std::string& port, bool& bracketed)
 {
     const char* rest = strstr(setting, "://");
     if (!rest)
@@ -39,7 +55,8 @@ bool splitAddress(const char* setting, std::string& host, std::string& port)
         return false;
     host = address.substr(0, colon);
     port = address.substr(colon + 1);
-    if (host.front() == '[' && host.back() == ']')
+    bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
+    if (bracketed)
         host = host.substr(1, host.size() - 2);
     return !host.empty() && port.find_first_of("/[]") == std::string::npos;
 }
@@ -88,10 +105,15 @@ bool usablePort(const std::string& port)
 void NetSocket::connect()
 {
     std::string host, port;
-    if (!splitAddress(com_.path, host, port))
+    bool bracketed = false;
+    if (!splitAddress(com_.path, host, port, bracketed))
         comFailed(com_, "cannot connect: the address must have the form host:port", 0);
     if (!usablePort(port))
         comFailed(com_, "cannot connect: the port must be a number from 1 to 65535 or a service name", 0);
+    // Nothing that cannot be a host name reaches the resolver, which might
+    // ask a server off this machine about it.
+    if (!netText::usableHost(host, bracketed))
+        comFailed(com_, netText::notAHost(host).c_str(), 0);
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -138,6 +160,16 @@ void NetSocket::connect()
     // acknowledgement of the one before.
     int on = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The kernel gives up where we do: its last retransmission falls within
+    // the stall bound, and the connection then fails with ETIMEDOUT.
+    unsigned int userTimeoutMs = netText::stallBoundMs;
+    setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    // Its retransmissions back off by doubling (0.2, 0.6, 1.4, 3.0, 6.2 s
+    // after a loss), so a network healed after 4 s would be seen only past
+    // the bound; a second apart at most, the last one falls at 4.4 s. A
+    // kernel without the option keeps its backoff.
+    int retransmitCapMs = 1000;
+    setsockopt(fd_, IPPROTO_TCP, tcpRtoMaxMs, &retransmitCapMs, sizeof retransmitCapMs);
 }
 
 size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)
@@ -164,6 +196,7 @@ bool NetSocket::awaitInput(long long deadlineNs)
         short revents = 0;
         bool woke = awaitEvents(fd_, POLLIN | (holdsOutput() ? POLLOUT : 0), until, revents);
         flush();
+        checkStall();
         if (woke && (revents & ~POLLOUT))
             return true;
         if (!woke && until == deadlineNs)
@@ -173,14 +206,20 @@ bool NetSocket::awaitInput(long long deadlineNs)
 
 long long NetSocket::stuckDeadlineNs() const
 {
-    return pending_.empty() ? -1 : lastTakenNs_ + takesNothingNs;
+    return outstanding_ ? progressNs_ + stallBoundNs : -1;
 }
 
-void NetSocket::queue(const std::string& bytes, size_t limit)
+void NetSocket::queue(const std::string& bytes, size_t limit, bool data)
 {
-    if (pending_.empty())
-        lastTakenNs_ = nowNs();
+    if (!outstanding_) {
+        outstanding_ = true;
+        progressNs_ = nowNs();
+    }
     pending_.append(bytes, 0, limit);
+    if (data) {
+        dataEnd_ = handedOn_ + pending_.size();
+        recheckStepNs_ = firstRecheckNs;
+    }
     flush();
 }
 
@@ -190,14 +229,15 @@ void NetSocket::sendData(const std::string& bytes)
         short revents = 0;
         awaitEvents(fd_, POLLOUT, stuckDeadlineNs(), revents);
         flush();
+        checkStall();
     }
-    queue(bytes, bytes.size());
+    queue(bytes, bytes.size(), true);
 }
 
 void NetSocket::sendAnswers(const std::string& bytes)
 {
     if (pending_.size() < pendingBound)
-        queue(bytes, pendingBound - pending_.size());
+        queue(bytes, pendingBound - pending_.size(), false);
 }
 
 void NetSocket::flush()
@@ -206,15 +246,108 @@ void NetSocket::flush()
         ssize_t n = send(fd_, pending_.data(), pending_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
             pending_.erase(0, size_t(n));
-            lastTakenNs_ = nowNs();
+            handedOn_ += size_t(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             sendFailed(errno);
         break;
     }
-    if (!pending_.empty() && nowNs() >= lastTakenNs_ + takesNothingNs)
-        comFailed(com_, "line lost: the server has taken nothing for 5 s", 0);
+}
+
+void NetSocket::refresh()
+{
+    if (!outstanding_ || fd_ < 0)
+        return;
+    int unacknowledged = 0;
+    if (ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0)
+        unacknowledged = 0; // no count to be had: what the connection took has gone
+    unsigned long long acked = handedOn_ - (unsigned long long)unacknowledged;
+    if (acked > acked_) {
+        acked_ = acked;
+        progressNs_ = nowNs();
+    }
+    if (unacknowledged == 0 && pending_.empty())
+        outstanding_ = false;
+}
+
+void NetSocket::checkStall()
+{
+    if (!outstanding_)
+        return;
+    refresh();
+    if (outstanding_ && nowNs() >= progressNs_ + stallBoundNs)
+        lose(netText::nothingAcknowledged());
+}
+
+bool NetSocket::dataTaken()
+{
+    if (acked_ >= dataEnd_)
+        return true;
+    flush();
+    checkStall();
+    return acked_ >= dataEnd_;
+}
+
+long long NetSocket::nextLookNs()
+{
+    long long at = nowNs() + recheckStepNs_;
+    recheckStepNs_ = recheckStepNs_ * 2 < recheckCapNs ? recheckStepNs_ * 2 : recheckCapNs;
+    return at;
+}
+
+long long NetSocket::dataRecheckNs()
+{
+    return dataTaken() ? -1 : nextLookNs();
+}
+
+size_t NetSocket::settle(long long untilNs, bool mayEnd)
+{
+    if (fd_ < 0 || lost_)
+        return 0;
+    for (;;) {
+        flush();
+        refresh();
+        size_t left = dataUnacknowledged();
+        if (left == 0 || gaveUp_)
+            return left;
+        long long end = progressNs_ + stallBoundNs;
+        if (untilNs >= 0 && untilNs < end)
+            end = untilNs;
+        int err = 0;
+        if (nowNs() < end) {
+            long long look = nextLookNs();
+            short revents = 0;
+            if (!awaitEvents(fd_, holdsOutput() ? POLLOUT : 0, look < end ? look : end, revents)
+                || !(revents & (POLLERR | POLLHUP)))
+                continue;
+            socklen_t size = sizeof err;
+            if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &size) != 0)
+                err = errno;
+            // The kernel's own bound (TCP_USER_TIMEOUT) is ours: a stall.
+            if (err != ETIMEDOUT && mayEnd)
+                closedByServer(err);
+        }
+        gaveUp_ = true;
+        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.path).c_str(),
+            netText::notTaken(left).c_str());
+        return left;
+    }
+}
+
+void NetSocket::finish(long long untilNs)
+{
+    if (fd_ < 0 || lost_)
+        return;
+    settle(untilNs, false);
+    // Unread input would make the close a reset; the server's last bytes
+    // have no reader now anyway.
+    unsigned char buffer[4096];
+    for (int i = 0; i < dropReadsBound && recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0; i++) {
+    }
+    shutdown(fd_, SHUT_WR);
+    close(fd_);
+    fd_ = -1;
 }
 
 void NetSocket::noteData(const std::string& data)
@@ -257,11 +390,18 @@ void NetSocket::closedByServer(int err)
     for (size_t i = 0; oneLine && i + 2 < d.size(); i++)
         if ((unsigned char)d[i] < 0x20 || (unsigned char)d[i] > 0x7E)
             oneLine = false;
-    if (oneLine) {
-        std::string what = "the server ended the connection, saying \"" + d.substr(0, d.size() - 2) + "\"";
-        comFailed(com_, what.c_str(), 0);
-    }
-    if (err)
-        comFailed(com_, "line lost", err);
-    comFailed(com_, "line lost: the server closed the connection", 0);
+    if (oneLine)
+        lose("the server ended the connection, saying \"" + d.substr(0, d.size() - 2) + "\"");
+    // The kernel's give-up (TCP_USER_TIMEOUT) is the stall bound's.
+    if (err == ETIMEDOUT)
+        lose(netText::nothingAcknowledged());
+    // A reset or a send that found it gone is the same close to the user.
+    bool plainClose = err == 0 || err == ECONNRESET || err == EPIPE;
+    lose(netText::serverClosed(plainClose ? 0 : strerror(err)));
+}
+
+void NetSocket::lose(const std::string& what)
+{
+    lost_ = true;
+    comFailed(com_, what.c_str(), 0);
 }

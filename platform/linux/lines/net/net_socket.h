@@ -25,20 +25,46 @@ public:
     bool awaitInput(long long deadlineNs);
 
     // Nothing sent ever blocks the program: what the connection does not
-    // take at once waits here and goes out as it makes room (flush). A
-    // connection that takes nothing for a while is a lost line.
+    // take at once waits here and goes out as it makes room (flush). A byte
+    // has gone only once the server has acknowledged it; a connection that
+    // acknowledges nothing for the stall bound is a lost line (checkStall).
     //
-    // Data bytes and requests of our own: kept whole. Only a caller that
-    // ignores the line's status can fill the queue, and then waits for room.
+    // Data bytes and requests of our own: kept whole, and the far end must
+    // take them. Only a caller that ignores the line's status can fill the
+    // queue, and then waits for room.
     void sendData(const std::string& bytes);
     // Answers to the server's negotiation: what does not fit in the queue is
     // dropped, as a server that sends and reads nothing cannot grow it.
+    // Nothing waits for their acknowledgement but the stall rule.
     void sendAnswers(const std::string& bytes);
     // Hands on what the connection takes now.
     void flush();
     bool holdsOutput() const { return !pending_.empty(); }
-    // While bytes wait: when the line counts as lost if none is taken.
+    // Ends the program if something written has waited unacknowledged for
+    // the stall bound, counted from the last acknowledgement.
+    void checkStall();
+    // While something written is unacknowledged: when the stall bound runs
+    // out if nothing more is acknowledged; else -1. Asks the system nothing.
     long long stuckDeadlineNs() const;
+    // Whether the server has acknowledged every data byte and request
+    // written; checks the stall rule too.
+    bool dataTaken();
+    // While data bytes wait for their acknowledgement, when to look again:
+    // no event tells of one, so the looks back off from a fraction of a
+    // millisecond (a loopback or LAN round trip) to a few tens of them; -1
+    // once all are taken.
+    long long dataRecheckNs();
+    // At an end: waits until every data byte is acknowledged, at most until
+    // `untilNs` (-1: none) and never past the stall bound; returns how many
+    // were not, after saying so once on standard error. `mayEnd`: a
+    // connection found broken meanwhile ends the program as a lost line;
+    // else that too is only counted. After it has given up once it waits no
+    // more.
+    size_t settle(long long untilNs, bool mayEnd);
+    // Closes without a reset: written bytes acknowledged first (settle),
+    // what waits to be read dropped, then our side shut and the socket
+    // closed. Nothing for a line already lost.
+    void finish(long long untilNs);
 
     // What the server sent so far counts as data bytes here (for telling a
     // server that turns us away with a line of text from one that was lost).
@@ -59,15 +85,32 @@ public:
 
 private:
     [[noreturn]] void sendFailed(int err);
-    // Adds up to `limit` bytes of `bytes` to what waits, and sends what it can.
-    void queue(const std::string& bytes, size_t limit);
+    // Ends the program: the line is lost, `what` says why.
+    [[noreturn]] void lose(const std::string& what);
+    // Adds up to `limit` bytes of `bytes` to what waits, and sends what it
+    // can; `data`: the server must take them before a byte counts as gone.
+    void queue(const std::string& bytes, size_t limit, bool data);
+    // Reads the connection's unacknowledged count (SIOCOUTQ: unsent and
+    // unacknowledged) while anything may be outstanding.
+    void refresh();
+    // When to look for an acknowledgement next, backing off.
+    long long nextLookNs();
+    size_t dataUnacknowledged() const { return dataEnd_ > acked_ ? size_t(dataEnd_ - acked_) : 0; }
 
     const ComDevice& com_;
     int fd_ = -1;
     void (*decode_)(void*, const unsigned char*, size_t) = 0;
     void* owner_ = 0;
-    std::string pending_;       // not yet taken by the connection
-    long long lastTakenNs_ = 0; // when it last took some, or the queue began
+    std::string pending_; // not yet taken by the connection
+    // Counted in bytes of the stream we send.
+    unsigned long long handedOn_ = 0; // taken by the connection
+    unsigned long long dataEnd_ = 0;  // just past the last data byte or request
+    unsigned long long acked_ = 0;    // acknowledged by the server, as last read
+    bool outstanding_ = false;        // something may be unacknowledged
+    long long progressNs_ = 0;        // the last acknowledgement, or the first byte after none
+    long long recheckStepNs_ = 0;
+    bool lost_ = false;   // told; the program is ending
+    bool gaveUp_ = false; // settle ran out once
     std::string firstData_; // the start of the connection's data
     size_t dataCount_ = 0;
 };

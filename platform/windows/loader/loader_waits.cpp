@@ -19,7 +19,6 @@
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
-#include "platform/loader_waits.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 

@@ -75,6 +75,12 @@ Guest::Guest()
     qemu_.reset(new dostest::ChildProcess(argv, {}, dir_.file("qemu.log")));
 }
 
+Guest::Guest(const std::vector<std::string>& emulator, int consolePort)
+    : consolePort_(consolePort)
+{
+    qemu_.reset(new dostest::ChildProcess(emulator, {}, dir_.file("qemu.log")));
+}
+
 Guest::~Guest()
 {
     console_.reset();

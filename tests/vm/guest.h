@@ -19,6 +19,10 @@ namespace vmtest {
 class Guest {
 public:
     Guest();
+    // A guest of another machine: `emulator` is its QEMU command line, whose
+    // console is a TCP server at `consolePort` on the loopback that waits
+    // for the test; the guest runs tests/vm/guest/agent on it.
+    Guest(const std::vector<std::string>& emulator, int consolePort);
     ~Guest();
     Guest(const Guest&) = delete;
     Guest& operator=(const Guest&) = delete;

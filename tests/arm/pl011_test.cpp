@@ -175,13 +175,8 @@ TEST_F(Pl011, HexsendLoadsTheFileAt9600)
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
 
-    // The pace as the board saw it: for the record, not a bound (an emulated
-    // machine on a busy host).
-    size_t file = loadFile().size();
-    if (bytes.size() >= before + file) {
-        double perByte = double(bytes[before + file - 1].atUs - bytes[before].atUs) / double(file - 1) / 1000.0;
-        std::cout << "hexsend-9600 in the arm64 guest: " << perByte << " ms per byte over " << file << " bytes\n";
-    }
+    std::cout << "hexsend-9600 in the arm64 guest: " << vmtest::paceMsPerByte(bytes, before, loadFile().size())
+              << " ms per byte\n";
 }
 
 } // namespace

@@ -94,7 +94,7 @@ std::unique_ptr<harness::Console> Pl011::keys;
 std::unique_ptr<harness::BoardProcess> Pl011::board;
 std::unique_ptr<Guest> Pl011::guest;
 
-TEST_F(Pl011, ListNamesThePl011AndTheSerial0Link)
+TEST_F(Pl011, ListNamesThePl011AndTheSerialLinks)
 {
     std::string list = guest->shell("env COM1=/dev/serial0 COM2= COM3= COM4= linkprobe --list");
     // QEMU's virt machine has its PL011 at 0x9000000; no I/O base.
@@ -103,6 +103,13 @@ TEST_F(Pl011, ListNamesThePl011AndTheSerial0Link)
     EXPECT_NE(list.find("\n  COM1  /dev/serial0\n"), std::string::npos) << list;
     // The console is no UART.
     EXPECT_EQ(list.find("hvc0"), std::string::npos) << list;
+
+    // A Pi's second link is named as well; one whose device is gone is not.
+    list = guest->shell("sh -c 'ln -s ttyAMA0 /dev/serial1; ln -s ttyAMA7 /dev/serial2; linkprobe --list; "
+                        "rm /dev/serial1 /dev/serial2'");
+    EXPECT_NE(list.find("\n  /dev/serial0  -> /dev/ttyAMA0\n  /dev/serial1  -> /dev/ttyAMA0\n"), std::string::npos)
+        << list;
+    EXPECT_EQ(list.find("serial2"), std::string::npos) << list;
 }
 
 TEST_F(Pl011, PortReportCountsTheUartWithoutAnIoBaseAtCom1sBase)
@@ -155,7 +162,7 @@ TEST_F(Pl011, HexsendLoadsTheFileAt9600)
 {
     // What the board said to earlier runs is read away first: the loader
     // must find the prompt that its own reset brings.
-    guest->shell("timeout 1 cat /dev/ttyAMA0 >/dev/null");
+    guest->shell("sh -c 'timeout 1 cat /dev/ttyAMA0 >/dev/null'");
     size_t before = board->received().size();
     guest->start("load", onDevice("hexsend-9600", "/dev/serial0"));
     // The line is set up once the report's two line breaks are out.
@@ -170,6 +177,7 @@ TEST_F(Pl011, HexsendLoadsTheFileAt9600)
     EXPECT_TRUE(board->waitForReport("0 errors", 10000)) << board->report();
     // The board's echo of the loader's answer, as the terminal step shows it.
     EXPECT_TRUE(guest->waitForScreen("load", ":/2000", 10000)) << guest->screen("load");
+    std::cout << "SCREEN[" << guest->screen("load") << "]\n";
     guest->type("q");
     Guest::Result run = guest->finish("load", 10000);
     ASSERT_TRUE(run.ended);

@@ -9,6 +9,7 @@ set -euo pipefail
 build_packages=(
   cmake g++ make             # the build
   dpkg-dev                   # the .deb's dependencies (dpkg-shlibdeps)
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf  # the Linux programs for arm64 and armhf, cross-built
 )
 
 # The tests', benchmarks' and demos'.
@@ -20,6 +21,7 @@ packages=(
   man-db groff-base          # the manual pages, rendered and checked
   dosbox xvfb xdotool        # the DOS builds' emulated PC
   qemu-system-x86 busybox-static cpio  # the Linux guest on real serial drivers
+  qemu-user qemu-system-arm  # the ARM builds: under qemu-user on ptys, and in an arm64 guest (PL011)
   ser2net                    # a serial port shared on the network (tcp://, rfc2217://)
   iproute2 nftables          # private networks: the net tier's partitions (nftables), bench/farm's lab hosts
   g++-mingw-w64-x86-64       # the Windows programs, cross-built

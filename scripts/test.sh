@@ -13,12 +13,13 @@ cmake --build build -j"$jobs"
 (cd build && ctest -j"$jobs" --output-on-failure)
 
 # The emulated PC runs the DOS builds, the guest its own copies of the
-# Linux programs and Wine the Windows builds: no sanitizer reaches them.
+# Linux programs, Wine the Windows builds and QEMU the ARM builds (which the
+# sanitizer build leaves out): no sanitizer reaches them.
 # (Wine runs only in tests/wine, inside a mount namespace of its own made
 # with unshare, whose /dev holds none of this machine's serial devices.)
 cmake -S . -B build-sanitize -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE "dos|vm|wine")
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure -LE "dos|vm|wine|arm")
 
 # The parsers under libFuzzer (clang, ASan and UBSan), all harnesses at once
 # for a short bounded time each; README tells how to fuzz for longer.

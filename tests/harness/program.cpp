@@ -15,6 +15,13 @@ namespace harness {
 
 std::string programPath(const std::string& name)
 {
+    // The programs of another build stand in where that folder has them
+    // (tests/arm: the ARM builds under an emulator); the rest are this one's.
+    if (const char* dir = getenv("SERIALLINK_PROGRAM_DIR")) {
+        std::string path = std::string(dir) + "/" + name;
+        if (*dir && access(path.c_str(), X_OK) == 0)
+            return path;
+    }
     return std::string(HARNESS_BIN_DIR) + "/" + name;
 }
 

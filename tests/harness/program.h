@@ -8,7 +8,8 @@
 
 namespace harness {
 
-// The path of a built program (build/bin/<name>).
+// The path of a built program (build/bin/<name>), or of its stand-in in
+// $SERIALLINK_PROGRAM_DIR when that folder has one.
 std::string programPath(const std::string& name);
 
 // How a program is started, besides its command, environment, standard

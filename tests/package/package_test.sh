@@ -3,11 +3,15 @@
 # directory, installed with dpkg into a throw-away root, its programs and
 # manual pages tried there, and removed again without a trace.
 #
-#   package_test.sh BUILD_DIR
+#   package_test.sh BUILD_DIR [ARCH RUNNER...]
 # SERIALLINK_PROGRAMS and SERIALLINK_DOS_PROGRAMS name the programs of the
-# build table (programs.cmake), separated by spaces.
+# build table (programs.cmake), separated by spaces. With ARCH, the package
+# is one for that architecture (a cross build's directory) and its programs
+# run through RUNNER (qemu-aarch64 -L ...).
 set -euo pipefail
 build=$1
+arch=${2:-}
+runner=("${@:3}")
 read -ra programs <<<"$SERIALLINK_PROGRAMS"
 read -ra dos_programs <<<"$SERIALLINK_DOS_PROGRAMS"
 work=$(mktemp -d "${TMPDIR:-/tmp}/seriallink-package.XXXXXX")
@@ -19,8 +23,16 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
 deb=$(ls "$work"/out/seriallink_*.deb)
 [ "$(dpkg-deb --field "$deb" Package)" = seriallink ] || fail "package name"
 
+if [ -n "$arch" ]; then
+  [ "$(dpkg-deb --field "$deb" Architecture)" = "$arch" ] || fail "architecture: $(dpkg-deb --field "$deb" Architecture)"
+  # Named as the target's packages, not as this machine's cross packages.
+  depends=$(dpkg-deb --field "$deb" Depends)
+  grep -q 'libc6 (>= ' <<<"$depends" || fail "no libc6 in Depends: $depends"
+  ! grep -qE ':|-cross' <<<"$depends" || fail "Depends names this machine's cross packages: $depends"
+fi
+
 # Its dependencies are what this machine has (nothing is installed here).
-if command -v apt-get >/dev/null; then
+if [ -z "$arch" ] && command -v apt-get >/dev/null; then
   apt-get install --simulate --no-download "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "the package's dependencies cannot be met"; }
 fi
@@ -34,18 +46,18 @@ before=$(files)
 # The root's own database knows no other package: its dependencies were
 # checked above.
 # Some images leave manual pages out (path-exclude in /etc/dpkg): not here.
-dpkg --root="$root" --force-depends --log=/dev/null --path-include='/usr/share/man/*' \
+dpkg --root="$root" --force-depends ${arch:+--force-architecture} --log=/dev/null --path-include='/usr/share/man/*' \
   --path-include='/usr/share/doc/*' -i "$deb" >"$work/dpkg.log" 2>&1 ||
   { cat "$work/dpkg.log" >&2; fail "dpkg -i"; }
 [ "$(dpkg --root="$root" -s seriallink | sed -n 's/^Status: //p')" = "install ok installed" ] ||
   fail "not installed"
 
 for program in "${programs[@]}"; do
-  out=$(COM1= "$root/usr/bin/$program" --version) || fail "$program --version"
+  out=$(COM1= "${runner[@]}" "$root/usr/bin/$program" --version) || fail "$program --version"
   [ "$out" = "$program (seriallink) $(dpkg-deb --field "$deb" Version)" ] || fail "$program --version said: $out"
 done
 for peer in boardsim lcdsim; do
-  "$root/usr/bin/$peer" --help >/dev/null || fail "$peer --help"
+  "${runner[@]}" "$root/usr/bin/$peer" --help >/dev/null || fail "$peer --help"
 done
 for f in "${dos_programs[@]}"; do
   [ -s "$root/usr/share/seriallink/dos/$f" ] || fail "no $f"

@@ -44,6 +44,13 @@ std::string withoutCr(const std::string& text)
     return out;
 }
 
+double paceMsPerByte(const std::vector<harness::Line::Byte>& bytes, size_t from, size_t count)
+{
+    if (count < 2 || bytes.size() < from + count)
+        return 0;
+    return double(bytes[from + count - 1].atUs - bytes[from].atUs) / double(count - 1) / 1000.0;
+}
+
 std::string programCommand(const std::string& program, const std::string& device)
 {
     std::string env = device.empty() ? "" : "COM1=" + device + " COM2= COM3= COM4= ";
@@ -73,6 +80,12 @@ Guest::Guest()
                                 "usb-serial,chardev=usbline,id=usbserial"});
     argv.insert(argv.end(), {"-monitor", "unix:" + dir_.file("monitor") + ",server=on,wait=off"});
     qemu_.reset(new dostest::ChildProcess(argv, {}, dir_.file("qemu.log")));
+}
+
+Guest::Guest(const std::vector<std::string>& emulator, int consolePort)
+    : consolePort_(consolePort)
+{
+    qemu_.reset(new dostest::ChildProcess(emulator, {}, dir_.file("qemu.log")));
 }
 
 Guest::~Guest()

@@ -6,6 +6,7 @@
 
 #include "tests/dos/child_process.h"
 #include "tests/dos/line_peer.h"
+#include "tests/harness/line.h"
 #include "tests/harness/temp_dir.h"
 
 namespace vmtest {
@@ -19,6 +20,10 @@ namespace vmtest {
 class Guest {
 public:
     Guest();
+    // A guest of another machine: `emulator` is its QEMU command line, whose
+    // console is a TCP server at `consolePort` on the loopback that waits
+    // for the test; the guest runs tests/vm/guest/agent on it.
+    Guest(const std::vector<std::string>& emulator, int consolePort);
     ~Guest();
     Guest(const Guest&) = delete;
     Guest& operator=(const Guest&) = delete;
@@ -85,5 +90,10 @@ std::string programCommand(const std::string& program, const std::string& device
 
 // `text` with its carriage returns dropped.
 std::string withoutCr(const std::string& text);
+
+// The loader's pace as the far end saw it: milliseconds per byte from the
+// first of `count` bytes at `from` to the last; 0 when fewer came. For the
+// record, never a bound: an emulated machine on a busy host.
+double paceMsPerByte(const std::vector<harness::Line::Byte>& bytes, size_t from, size_t count);
 
 } // namespace vmtest

@@ -1,6 +1,7 @@
 // The programs on the kernel's 8250 driver, through the guest's 16550 UARTs.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include "tests/dos/line_peer.h"
 #include "tests/dos/simulated_peer.h"
@@ -69,6 +70,8 @@ TEST_F(Uart, HexsendLoadsTheWholeFile)
         EXPECT_TRUE(board.waitForReport("run over", 60000)) << board.report();
         EXPECT_EQ(board.receivedText(), loadFile() + "/2000\r");
         EXPECT_NE(board.report().find("0 errors"), std::string::npos) << board.report();
+        std::cout << program << " in the guest: " << paceMsPerByte(board.received(), 0, loadFile().size())
+                  << " ms per byte\n";
         guest->type("q");
         Guest::Result run = guest->finish(tag, 10000);
         ASSERT_TRUE(run.ended);

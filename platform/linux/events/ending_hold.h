@@ -3,7 +3,8 @@
 // A step the far end must see whole: a byte has gone out and the program
 // pauses before the byte that completes it (a display's instruction
 // prefix, the pause, the instruction byte). An ending signal that comes in
-// the pause waits for its end and for the byte after it, no longer.
+// the pause, or on the way from the byte to it, waits for its end and for
+// the byte after it, no longer.
 
 // A byte went out on a line: a step held open is complete.
 void holdByteWritten();

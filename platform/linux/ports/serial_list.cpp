@@ -10,7 +10,7 @@ void printSerialList(FILE* out)
     std::vector<SerialCandidate> found = serialCandidates();
     fprintf(out, "Serial devices on this machine:\n");
     if (found.empty())
-        fprintf(out, "  none found (no UART, nothing in /dev/serial/by-id, no ttyUSB or ttyACM)\n");
+        fprintf(out, "  none found (no UART, no /dev/serial0 or serial1, nothing in /dev/serial/by-id, no ttyUSB or ttyACM)\n");
     for (const SerialCandidate& c : found)
         fprintf(out, "  %s%s%s\n", c.path.c_str(), c.note.empty() ? "" : "  ", c.note.c_str());
     fprintf(out, "\nThe ports now:\n");

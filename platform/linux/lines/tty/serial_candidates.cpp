@@ -1,5 +1,6 @@
 #include "platform/linux/lines/tty/serial_candidates.h"
 
+#include <ctype.h>
 #include <dirent.h>
 #include <limits.h>
 #include <stdio.h>
@@ -41,22 +42,32 @@ bool isCharacterDevice(const std::string& path)
 std::vector<SerialCandidate> serialCandidates()
 {
     std::vector<SerialCandidate> found;
-    for (const std::string& name : namesIn("/dev", "ttyS")) {
-        std::string path = "/dev/" + name;
-        if (!isCharacterDevice(path) || !ttyIsRealUart(name.c_str()))
-            continue;
-        char note[64];
-        unsigned short base = ttyKernelBase(path.c_str());
-        snprintf(note, sizeof note, base ? "UART at 0x%X" : "UART", base);
-        bool console = ttyIsSystemConsole(name.c_str());
-        found.push_back({path, console ? std::string(note) + ", the system console" : note, !console});
+    // The 8250 family's (a PC's, a Raspberry Pi's mini UART) and the PL011s.
+    for (const char* prefix : {"ttyS", "ttyAMA"}) {
+        for (const std::string& name : namesIn("/dev", prefix)) {
+            std::string path = "/dev/" + name;
+            if (!isCharacterDevice(path) || !ttyIsRealUart(name.c_str()))
+                continue;
+            char note[64] = "UART";
+            if (unsigned short base = ttyKernelBase(path.c_str()))
+                snprintf(note, sizeof note, "UART at 0x%X", base);
+            else if (unsigned long long memory = ttyKernelMemoryBase(path.c_str()))
+                snprintf(note, sizeof note, "UART at memory 0x%llX", memory);
+            bool console = ttyIsSystemConsole(name.c_str());
+            found.push_back({path, console ? std::string(note) + ", the system console" : note, !console});
+        }
     }
-    for (const std::string& name : namesIn("/dev/serial/by-id", "")) {
-        std::string path = "/dev/serial/by-id/" + name;
+    // A link names its device; one whose device is gone is left out.
+    auto addLink = [&found](const std::string& path) {
         char target[PATH_MAX];
         if (realpath(path.c_str(), target))
             found.push_back({path, std::string("-> ") + target, true});
-    }
+    };
+    for (const std::string& name : namesIn("/dev", "serial"))
+        if (name.size() > 6 && isdigit((unsigned char)name[6]))
+            addLink("/dev/" + name);
+    for (const std::string& name : namesIn("/dev/serial/by-id", ""))
+        addLink("/dev/serial/by-id/" + name);
     for (const char* prefix : {"ttyUSB", "ttyACM"})
         for (const std::string& name : namesIn("/dev", prefix))
             if (isCharacterDevice("/dev/" + name))

@@ -145,6 +145,16 @@ unsigned short ttyKernelBase(const char* path)
     return 0;
 }
 
+unsigned long long ttyKernelMemoryBase(const char* path)
+{
+    char name[64], sysPath[128], text[32];
+    kernelName(path, name, sizeof name);
+    if (!name[0] || ttyKernelBase(path))
+        return 0;
+    snprintf(sysPath, sizeof sysPath, "/sys/class/tty/%s/iomem_base", name);
+    return readSysfs(sysPath, text, sizeof text) ? strtoull(text, 0, 0) : 0;
+}
+
 bool ttyIsRealUart(const char* name)
 {
     return isRealUart(name);

@@ -11,8 +11,12 @@
 // `path` must hold `setting` whole.
 bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem);
 
-// The UART's own I/O base as the kernel reports it; 0 when it reports none.
+// The UART's own I/O base as the kernel reports it; 0 when it reports none
+// (a memory-mapped UART: an ARM board's PL011, a Raspberry Pi's mini UART).
 unsigned short ttyKernelBase(const char* path);
+// Where a memory-mapped UART's registers are, as the kernel reports it; 0
+// for one on I/O ports, or none.
+unsigned long long ttyKernelMemoryBase(const char* path);
 
 // Of a kernel tty name ("ttyS0"): a UART really sits behind it; the kernel
 // prints its own messages there.

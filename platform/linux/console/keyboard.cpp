@@ -11,7 +11,6 @@
 #include "platform/common/key_decoder.h"
 #include "platform/common/key_tests.h"
 #include "platform/common/progress.h"
-#include "platform/common/spin_watch.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"

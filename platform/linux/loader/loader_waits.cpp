@@ -9,7 +9,6 @@
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/files/hex_file_check.h"
-#include "platform/linux/lines/com_device.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/system/clock.h"
 

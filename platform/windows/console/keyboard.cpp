@@ -9,7 +9,6 @@
 #include "platform/common/key_decoder.h"
 #include "platform/common/key_tests.h"
 #include "platform/common/progress.h"
-#include "platform/common/spin_watch.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"

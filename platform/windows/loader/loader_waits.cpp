@@ -13,7 +13,6 @@
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/waiting.h"
-#include "platform/windows/lines/com_port.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 

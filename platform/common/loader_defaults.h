@@ -7,3 +7,7 @@
 // when its port opens.
 const long long defaultPromptWaitMs = 10000;
 const long long defaultQuietEndMs = 2000;
+
+// A prompt wait on a console that has heard nothing this long says once
+// what it waits for; the notice names this time.
+const long long promptNoticeAfterMs = 3000;

@@ -1,10 +1,11 @@
 #include "platform/common/loader_timing.h"
 
+#include "platform/common/loader_defaults.h"
+
 namespace {
 
 const long long msNs = 1000000LL;
-// The notice says "3 s".
-const long long noticeAfterNs = 3000 * msNs;
+const long long noticeAfterNs = promptNoticeAfterMs * msNs;
 
 } // namespace
 

@@ -164,6 +164,40 @@ TEST_F(Hexsend, TheConsoleShowsTheBoardsBytesAsThePcsGlyphs)
     EXPECT_EQ(run.wait(), 1) << run.errors(); // no file went out
 }
 
+// On a console only a key ends the prompt wait; after 3 s of nothing the
+// loader says once what it waits for, or that nothing can come.
+TEST_F(Hexsend, OnAConsoleASilentPromptWaitSaysOnceWhatItWaitsFor)
+{
+    struct Case {
+        const char* what;
+        bool port;
+        std::string before; // what is said at the start
+        std::string notice; // standard error has Windows' line ends
+    };
+    for (const Case& c : {Case{"a silent line", true, "",
+                              "COM1 (\\\\.\\COM1): waiting for the board's prompt \"=\", nothing received for 3 s; "
+                              "a key gives up\r\n"},
+             Case{"no port", false, "COM1: no serial port stands for this port; set COM1 to one\r\n",
+                 "COM1: no serial port stands for this port, so no prompt \"=\" can come; a key gives up\r\n"}}) {
+        SCOPED_TRACE(c.what);
+        Line line;
+        pointPort(1, line.path());
+        TempDir drive;
+        drive.write("file.hex", ":00000001FF\n");
+        std::map<std::string, std::string> env = {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}};
+        if (!c.port)
+            env["COM1"] = "";
+        Console console;
+        WineProgram run("hexsend-9600", env, console.programSide(), console.programSide());
+        ASSERT_TRUE(run.waitForErrors(c.before + c.notice, 10000)) << run.errors();
+        console.settle(3500);
+        EXPECT_TRUE(run.running());
+        EXPECT_EQ(run.errors(), c.before + c.notice) << "said once";
+        console.type("k");
+        EXPECT_EQ(run.wait(), 1) << run.errors();
+    }
+}
+
 // From a script (standard input NUL): no key can end the terminal step, so
 // it ends once the board has been quiet a while; the status says the file
 // went out.

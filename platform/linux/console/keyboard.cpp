@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
+#include "platform/common/key_tests.h"
 #include "platform/common/progress.h"
-#include "platform/common/spin_watch.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"
@@ -101,33 +101,17 @@ bool keyboardEnded()
     return inputEnded && !decoder.holdsBytes() && !decoder.hasKey();
 }
 
-void keyboardEndedExit()
-{
-    fflush(stdout);
-    fprintf(stderr, "keyboard input ended\n");
-    exit(1);
-}
-
 int kbhit()
 {
     handlePendingSignal();
     if (keyboardWantsInput() && stdinReadable())
         keyboardRead();
     decode();
-    if (!decoder.hasKey()) {
-        // Tested again and again with nothing else done between: sleep
-        // until a key can have come. After the keyboard's end none can.
-        static EmptyTests tests;
-        if (!tests.spinning(activityCount()))
-            return 0;
-        if (keyboardEnded())
-            keyboardEndedExit();
+    static KeyTests tests;
+    return tests.answer(decoder.hasKey(), keyboardEnded, [] {
         waitForEvent(-1);
-        if (!keyboardHasKey())
-            return 0;
-    }
-    progressMade(); // the caller is about to act on the key
-    return 1;
+        return keyboardHasKey();
+    });
 }
 
 int getch()

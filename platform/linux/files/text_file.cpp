@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/common/dos_text.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/text_file_problems.h"
 #include "platform/linux/files/dos_path.h"
 #include "platform/common/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
@@ -84,20 +84,6 @@ std::string openPlainFile(const std::string& path, int& fd)
 
 } // namespace
 
-namespace {
-
-// A problem said once (the loader looks at its file at the start) is not
-// said again when it is still the same.
-void tell(const std::string& problem)
-{
-    static std::string told;
-    if (problem != told)
-        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
-    told = problem;
-}
-
-} // namespace
-
 TextFile* textOpen(const char* dosPath)
 {
     // The program says only that the file was not opened; this line says
@@ -109,19 +95,18 @@ TextFile* textOpen(const char* dosPath)
     else
         found = lookUpDosPath(dosPath);
     if (!found.problem.empty()) {
-        tell(std::string(dosPath) + ": " + found.problem);
+        tellTextFileProblem(std::string(dosPath) + ": " + found.problem);
         return 0;
     }
     int fd;
     std::string reason = openPlainFile(found.hostPath, fd);
     if (!reason.empty()) {
-        // A file named on the command line is named as it was given.
-        tell((standIn ? "" : std::string(dosPath) + ": ") + found.hostPath + ": " + reason);
+        tellTextFileProblem(textFileNamed(dosPath, standIn, found.hostPath) + ": " + reason);
         return 0;
     }
     TextFile* file = new TextFile();
     file->fd = fd;
-    file->name = (standIn ? "" : std::string(dosPath) + ": ") + found.hostPath;
+    file->name = textFileNamed(dosPath, standIn, found.hostPath);
     file->hostPath = found.hostPath;
     return file;
 }

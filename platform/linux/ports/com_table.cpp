@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "platform/common/com_table_rules.h"
 #include "platform/common/port_addresses.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
@@ -53,22 +54,12 @@ void discover(ComDevice& com, int index)
 
 ComDevice* comTable()
 {
-    static ComDevice table[4];
-    static bool discovered = false;
-    if (!discovered) {
-        discovered = true;
-        for (int i = 0; i < 4; i++)
-            discover(table[i], i);
-    }
-    return table;
+    return comTableFound<ComDevice>(discover);
 }
 
 ComDevice* comByPort(int port)
 {
-    if (port < 0 || port > 3)
-        return 0;
-    ComDevice* com = &comTable()[port];
-    return com->base ? com : 0;
+    return comOfPort(comTable(), port);
 }
 
 ComDevice* comByAddress(unsigned short address, int* reg)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/common/com_table_rules.h"
 #include "platform/linux/lines/com_device.h"
 
 // COM1..COM4 as the programs find them: what each COMn setting names, made
@@ -20,8 +21,5 @@ ComDevice* comTable(); // all four
 // Calls `visit` for every port whose line is open.
 template <typename F> void comForEachOpen(F visit)
 {
-    ComDevice* table = comTable();
-    for (int i = 0; i < 4; i++)
-        if (table[i].transport && table[i].transport->isOpen())
-            visit(table[i]);
+    comVisitOpen(comTable(), visit);
 }

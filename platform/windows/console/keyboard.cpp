@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "platform/common/key_decoder.h"
+#include "platform/common/key_tests.h"
 #include "platform/common/progress.h"
-#include "platform/common/spin_watch.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"
@@ -204,13 +204,6 @@ bool keyboardEnded()
     return inputEnded && keyCount == 0 && !decoder.holdsBytes();
 }
 
-void keyboardEndedExit()
-{
-    fflush(stdout);
-    fprintf(stderr, "keyboard input ended\n");
-    exit(1);
-}
-
 int kbhit()
 {
     handlePendingCtrl();
@@ -218,20 +211,11 @@ int kbhit()
         readStreamByte();
     if (keyCount == 0 && source() == Source::console)
         readConsoleKeys();
-    if (keyCount == 0) {
-        // Tested again and again with nothing else done between: sleep
-        // until a key can have come. After the keyboard's end none can.
-        static EmptyTests tests;
-        if (!tests.spinning(activityCount()))
-            return 0;
-        if (keyboardEnded())
-            keyboardEndedExit();
+    static KeyTests tests;
+    return tests.answer(keyCount > 0, keyboardEnded, [] {
         waitForEvent(-1);
-        if (!keyboardHasKey())
-            return 0;
-    }
-    progressMade(); // the caller is about to act on the key
-    return 1;
+        return keyboardHasKey();
+    });
 }
 
 int getch()

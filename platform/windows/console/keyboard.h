@@ -21,6 +21,3 @@ bool keyboardHasKey();
 
 // Standard input has ended and every key from it has been taken.
 bool keyboardEnded();
-
-// A program needs a key that can never come: a word and status 1.
-[[noreturn]] void keyboardEndedExit();

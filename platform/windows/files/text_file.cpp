@@ -10,7 +10,7 @@
 #include "platform/common/dos_path_rules.h"
 #include "platform/common/dos_path_stand_in.h"
 #include "platform/common/dos_text.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/text_file_problems.h"
 #include "platform/textfile.h"
 #include "platform/windows/system/system_message.h"
 
@@ -71,16 +71,6 @@ std::string openReason(DWORD err)
     }
 }
 
-// A problem said once (the loader looks at its file at the start) is not
-// said again when it is still the same.
-void tell(const std::string& problem)
-{
-    static std::string told;
-    if (problem != told)
-        fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
-    told = problem;
-}
-
 } // namespace
 
 TextFile* textOpen(const char* dosPath)
@@ -91,26 +81,25 @@ TextFile* textOpen(const char* dosPath)
     const char* standIn = dosPathStandIn(dosPath);
     std::string path = standIn ? standIn : hostPath(dosPath, problem);
     if (!problem.empty()) {
-        tell(std::string(dosPath) + ": " + problem);
+        tellTextFileProblem(std::string(dosPath) + ": " + problem);
         return 0;
     }
-    // A file named on the command line is named as it was given.
-    std::string named = standIn ? path : std::string(dosPath) + ": " + path;
+    std::string named = textFileNamed(dosPath, standIn, path);
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        tell(named + ": a directory, not a file");
+        tellTextFileProblem(named + ": a directory, not a file");
         return 0;
     }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, 0);
     if (h == INVALID_HANDLE_VALUE) {
-        tell(named + ": " + openReason(GetLastError()));
+        tellTextFileProblem(named + ": " + openReason(GetLastError()));
         return 0;
     }
     // Only a file on a disk is a DOS file: not a device (COM1, CON), not a pipe.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        tell(named + ": not a plain file");
+        tellTextFileProblem(named + ": not a plain file");
         return 0;
     }
     TextFile* file = new TextFile();

@@ -14,6 +14,9 @@ struct ComPort {
     long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
 };
 
+// What messages call the thing that stands for a port here.
+const char* const comLineWord = "port";
+
 // Opens the line (once). Ends the program with a message when that fails.
 void comOpen(ComPort& com);
 

@@ -1,17 +1,13 @@
-// The loader's waits on Windows. Once a script's standard input has ended
-// (a pipe, a file, NUL) no key can end a wait for the board, so each ends
-// by itself: the prompt wait after a bound, the terminal step once the
-// board has been quiet for a while. Bounds given on the command line hold
-// on a console too. On a console, a prompt wait that hears nothing says
-// once what it waits for.
+// The loader's waits on Windows: the run of them is platform/common's
+// (`loader_waits_model`); this says what the console and the port are
+// here, and wakes the backend's wait by a deadline of its own.
 #include "platform/loader_waits.h"
 
 #include <stdio.h>
 
 #include "platform/common/dos_path_stand_in.h"
 #include "platform/common/hex_looks.h"
-#include "platform/common/loader_bounds.h"
-#include "platform/common/loader_timing.h"
+#include "platform/common/loader_waits_model.h"
 #include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/textfile.h"
@@ -24,8 +20,6 @@
 
 namespace {
 
-LoaderTiming timing;
-
 // Wakes the waits when the bound or the notice is due.
 class LoaderDeadline : public WaitSource {
 public:
@@ -34,34 +28,34 @@ public:
     long long deadlineNs() override { return due; }
     void signalled() override {}
 };
-LoaderDeadline deadline;
 
-void wakeBy(long long atNs)
-{
-    static bool added = false;
-    if (!added) {
-        added = true;
-        addWaitSource(&deadline, false);
+class WindowsLoaderHost final : public LoaderWaitsModel::Host {
+public:
+    long long nowNs() override { return ::nowNs(); }
+    bool inputIsConsole() override { return consoleInput() != 0; }
+    bool keyboardEnded() override { return ::keyboardEnded(); }
+    std::string portShown() override
+    {
+        ComPort* com = comByPort(0);
+        return com ? shownText(com->name.c_str()) : "";
     }
-    deadline.due = atNs;
-}
+    const char* lineWord() override { return comLineWord; }
+    void wakeBy(long long atNs) override
+    {
+        if (!added_) {
+            added_ = true;
+            addWaitSource(&deadline_, false);
+        }
+        deadline_.due = atNs;
+    }
 
-// "COM1 (\\.\COM3)", or for a port nothing stands for, "COM1 (no port)".
-std::string portName()
-{
-    ComPort* com = comByPort(0);
-    return com ? "COM1 (" + shownText(com->name.c_str()) + ")" : std::string("COM1 (no port)");
-}
+private:
+    LoaderDeadline deadline_;
+    bool added_ = false;
+};
 
-// The bound of the wait in progress in ms, -1 for none.
-long long currentBoundMs()
-{
-    if (timing.inPromptWait())
-        return promptWaitBoundMs(keyboardEnded());
-    if (timing.inTerminalStep())
-        return quietEndBoundMs(keyboardEnded());
-    return -1;
-}
+WindowsLoaderHost host;
+LoaderWaitsModel waits(host);
 
 } // namespace
 
@@ -83,39 +77,22 @@ void loaderStarts(const char* hexfile)
 
 void promptWaitBegins()
 {
-    timing.promptWaitBegins(nowNs(), consoleInput() != 0);
+    waits.promptWaitBegins();
 }
 
 void terminalStepBegins()
 {
-    timing.terminalStepBegins(nowNs());
+    waits.terminalStepBegins();
 }
 
 void boardByteCame()
 {
-    timing.boardByteCame(nowNs());
+    waits.boardByteCame();
 }
 
 int waitRanOut()
 {
-    if (!timing.waiting())
-        return 0;
-    long long now = nowNs();
-    long long bound = currentBoundMs();
-    long long wake = -1;
-    LoaderTiming::Due due = timing.check(now, bound, wake);
-    if (due == LoaderTiming::Due::promptRanOut) {
-        fprintf(stderr, "%s: no prompt \"=\" within %g s; nothing is sent\n", portName().c_str(), bound / 1000.0);
-    } else if (due == LoaderTiming::Due::notice) {
-        if (comByPort(0))
-            fprintf(stderr, "%s: waiting for the board's prompt \"=\", nothing received for 3 s; a key gives up\n",
-                portName().c_str());
-        else
-            fprintf(stderr, "COM1: no serial port stands for this port, so no prompt \"=\" can come; a key "
-                            "gives up\n");
-    }
-    wakeBy(wake);
-    return due == LoaderTiming::Due::promptRanOut || due == LoaderTiming::Due::terminalRanOut;
+    return waits.waitRanOut();
 }
 
 int lineDelivered()
@@ -129,6 +106,6 @@ int lineDelivered()
         return 1;
     fflush(stdout);
     std::string what = delivery.notTaken ? netText::notTaken(delivery.notTaken) : netText::notConfirmed();
-    fprintf(stderr, "%s: %s\n", portName().c_str(), what.c_str());
+    fprintf(stderr, "COM1 (%s): %s\n", host.portShown().c_str(), what.c_str());
     return 0;
 }

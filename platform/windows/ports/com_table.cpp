@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/common/com_table_rules.h"
 #include "platform/common/port_addresses.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/lines/serial/serial_comm_list.h"
@@ -98,28 +99,19 @@ ComSetting readComSetting(const char* variable, std::string& value)
 
 ComPort* comTable()
 {
-    static ComPort table[4];
-    static bool discovered = false;
-    if (!discovered) {
-        discovered = true;
+    return comTableFound<ComPort>([](ComPort& com, int index) {
         static PortSource sources[4];
-        for (int i = 0; i < 4; i++) {
-            discover(table[i], i);
-            if (table[i].transport) {
-                sources[i].com = &table[i];
-                addWaitSource(&sources[i], false);
-            }
+        discover(com, index);
+        if (com.transport) {
+            sources[index].com = &com;
+            addWaitSource(&sources[index], false);
         }
-    }
-    return table;
+    });
 }
 
 ComPort* comByPort(int port)
 {
-    if (port < 0 || port > 3)
-        return 0;
-    ComPort* com = &comTable()[port];
-    return com->base ? com : 0;
+    return comOfPort(comTable(), port);
 }
 
 ComPort* comByAddress(unsigned short address, int* reg)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/common/com_table_rules.h"
 #include "platform/windows/lines/com_port.h"
 
 // COM1..COM4 as the programs find them: a COMn setting, or Windows' own
@@ -21,8 +22,5 @@ ComPort* comByAddress(unsigned short address, int* reg);
 // Calls `visit` for every port whose line is open.
 template <typename F> void comForEachOpen(F visit)
 {
-    ComPort* table = comTable();
-    for (int i = 0; i < 4; i++)
-        if (table[i].transport && table[i].transport->isOpen())
-            visit(table[i]);
+    comVisitOpen(comTable(), visit);
 }

@@ -165,9 +165,9 @@ void waitForEvent(long long deadlineNs, bool keys)
             watched[i]->fired(fds[i].revents);
 }
 
-void waitForOutputConfirmed()
+bool waitForOutputConfirmed()
 {
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         long long recheck = -1;
         for (int i = 0; i < sourceCount; i++) {
             long long at = sources[i]->outputRecheckNs();
@@ -175,7 +175,7 @@ void waitForOutputConfirmed()
                 recheck = at;
         }
         if (recheck < 0)
-            return;
+            return waited;
         waitForEvent(recheck, false);
     }
 }

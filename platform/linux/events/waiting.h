@@ -51,8 +51,9 @@ void waitForEvent(long long deadlineNs, bool keys = true);
 void waitForInput();
 
 // Waits until every source's output is confirmed (outputRecheckNs), keys
-// left in standard input meanwhile; at once where none waits.
-void waitForOutputConfirmed();
+// left in standard input meanwhile; at once where none waits. True when
+// some output was not confirmed yet.
+bool waitForOutputConfirmed();
 
 // The next wait ends by `deadlineNs` (monotonic ns) at the latest, whatever
 // it waits for; -1 takes that back. It holds for one wait only, so a time

@@ -93,14 +93,14 @@ void waitForEvent(long long deadlineNs, bool keys)
         watched[slot]->signalled();
 }
 
-void awaitOutputTaken()
+bool awaitOutputTaken()
 {
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         bool waits = false;
         for (int i = 0; i < sourceCount; i++)
             waits = sources[i].source->outputWaits() || waits;
         if (!waits)
-            return;
+            return waited;
         waitForEvent(-1, false);
     }
 }

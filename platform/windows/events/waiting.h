@@ -37,7 +37,8 @@ void addWaitSource(WaitSource* source, bool keys);
 void waitForEvent(long long deadlineNs, bool keys = true);
 
 // Until no source's output waits (keys stay in the console meanwhile).
-void awaitOutputTaken();
+// True when some output had not been taken yet.
+bool awaitOutputTaken();
 
 // For a caller that tests for input with nothing else to do: returns at
 // once when input waits; a source that can bring none any more ends the

@@ -64,10 +64,7 @@ bool NetLine::dataWaiting()
 
 bool NetLine::readByte(unsigned char& byte)
 {
-    if (!dataWaiting())
-        return false;
-    byte = (unsigned char)held_[next_++];
-    return true;
+    return dataWaiting() && held_.take(byte);
 }
 
 void NetLine::writeByte(unsigned char byte)
@@ -90,10 +87,6 @@ void NetLine::farSideClosed()
 void NetLine::pump()
 {
     endIfClosedAndEmpty();
-    if (!holdsInput()) {
-        held_.clear();
-        next_ = 0;
-    }
     unsigned char buffer[512];
     size_t n = connector_->receive(buffer, sizeof buffer);
     if (n == 0)
@@ -109,23 +102,13 @@ void NetLine::hold(const unsigned char* bytes, size_t count, std::string& reply)
     std::string data;
     codec_->decode(bytes, count, data, reply);
     connector_->noteData(data);
-    if (next_ > 0) {
-        held_.erase(0, next_);
-        next_ = 0;
-    }
-    size_t room = netText::heldBound - held_.size();
-    if (data.size() > room) {
-        data.resize(room);
-        if (!overrun_)
-            say(netText::overrun());
-        overrun_ = true;
-    }
-    held_ += data;
+    if (held_.add(data))
+        say(netText::overrun());
 }
 
 void NetLine::endIfClosedAndEmpty()
 {
-    if (closed_ && next_ == held_.size())
+    if (closed_ && held_.empty())
         connector_->closedByServer(0);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/held_input.h"
 #include "platform/common/line_codec.h"
 #include "platform/linux/lines/line_transport.h"
 #include "platform/linux/lines/net/connector.h"
@@ -38,7 +39,7 @@ public:
     bool confirmsOutput() const override { return true; }
     long long outputRecheckNs() override { return connector_->dataRecheckNs(); }
     size_t awaitOutputTaken() override { return connector_->settle(-1, true); }
-    bool holdsInput() const override { return next_ < held_.size(); }
+    bool holdsInput() const override { return !held_.empty(); }
     short hangUpEvents() const override { return closed_ ? 0 : POLLRDHUP; }
     void farSideClosed() override;
     void hungUp() override { connector_->hungUp(); }
@@ -59,9 +60,9 @@ private:
 
     // Takes what arrived, without waiting.
     void pump();
-    // Decodes `bytes` and holds their data bytes for reading, as many as a
-    // UART's buffer would: past that they are dropped, with one warning.
-    // What must go back to the server is appended to `reply`.
+    // Decodes `bytes` and holds their data bytes for reading (past the
+    // bound dropped, with one warning). What must go back to the server is
+    // appended to `reply`.
     void hold(const unsigned char* bytes, size_t count, std::string& reply);
     // Once the server has closed, the line is lost when nothing is held.
     void endIfClosedAndEmpty();
@@ -70,7 +71,5 @@ private:
     std::unique_ptr<Connector> connector_;
     std::unique_ptr<LineCodec> codec_;
     bool closed_ = false; // the server has closed; only what is held is left
-    std::string held_;    // data bytes, read up to next_
-    size_t next_ = 0;
-    bool overrun_ = false; // told
+    HeldInput held_;
 };

@@ -45,20 +45,17 @@ void NetLine::open()
 bool NetLine::dataWaiting()
 {
     if (!isOpen())
-        return next_ < held_.size();
-    if (next_ == held_.size() &&
+        return !held_.empty();
+    if (held_.empty() &&
         (connector_->closeSeen() || WaitForSingleObject(connector_->event(), 0) == WAIT_OBJECT_0))
         inputSignalled();
     endIfClosedAndEmpty();
-    return next_ < held_.size();
+    return !held_.empty();
 }
 
 bool NetLine::readByte(unsigned char& byte)
 {
-    if (!dataWaiting())
-        return false;
-    byte = (unsigned char)held_[next_++];
-    return true;
+    return dataWaiting() && held_.take(byte);
 }
 
 void NetLine::writeByte(unsigned char byte)
@@ -85,25 +82,15 @@ void NetLine::hold(const unsigned char* bytes, size_t count)
 {
     std::string data, reply;
     codec_->decode(bytes, count, data, reply);
-    if (next_ > 0) {
-        held_.erase(0, next_);
-        next_ = 0;
-    }
-    size_t room = netText::heldBound - held_.size();
-    if (data.size() > room) {
-        data.resize(room);
-        if (!overrunTold_)
-            say(netText::overrun());
-        overrunTold_ = true;
-    }
-    held_ += data;
+    if (held_.add(data))
+        say(netText::overrun());
     if (!reply.empty())
         connector_->sendAnswers(reply);
 }
 
 void NetLine::endIfClosedAndEmpty()
 {
-    if (connector_->closed() && next_ == held_.size())
+    if (connector_->closed() && held_.empty())
         connector_->closedByServer();
 }
 

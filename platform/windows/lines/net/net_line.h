@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/held_input.h"
 #include "platform/common/line_codec.h"
 #include "platform/windows/lines/line_transport.h"
 #include "platform/windows/lines/net/connector.h"
@@ -54,7 +55,5 @@ private:
     ComPort& com_;
     std::unique_ptr<Connector> connector_;
     std::unique_ptr<LineCodec> codec_;
-    std::string held_; // data bytes, read up to next_
-    size_t next_ = 0;
-    bool overrunTold_ = false;
+    HeldInput held_;
 };

@@ -141,16 +141,22 @@ void Connector::refresh()
 {
     if (!outstanding_ || fd_ < 0)
         return;
-    int unacknowledged = 0;
-    if (ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0)
-        unacknowledged = 0; // no count to be had: what the connection took has gone
-    unsigned long long acked = handedOn_ - (unsigned long long)unacknowledged;
+    unsigned long long unacknowledged = unacknowledgedCount(fd_, handedOn_ - acked_);
+    unsigned long long acked = handedOn_ - unacknowledged;
     if (acked > acked_) {
         acked_ = acked;
         progressNs_ = nowNs();
     }
     if (unacknowledged == 0 && pending_.empty())
         outstanding_ = false;
+}
+
+unsigned long long Connector::unacknowledgedCount(int fd, unsigned long long) const
+{
+    int count = 0;
+    if (ioctl(fd, SIOCOUTQ, &count) != 0)
+        count = 0; // no count to be had: what the connection took has gone
+    return (unsigned long long)count;
 }
 
 void Connector::checkStall()

@@ -91,6 +91,11 @@ protected:
     // scheme of the port's setting; ends the program when there is none.
     virtual int dial() = 0;
 
+    // How many of the bytes handed on the server has not acknowledged yet
+    // (`before`: how many it had not at the last look): the connection's
+    // unsent and unacknowledged bytes (SIOCOUTQ).
+    virtual unsigned long long unacknowledgedCount(int fd, unsigned long long before) const;
+
     // Waits for `events` on `fd` or a signal, until the deadline (-1: none);
     // false when time ran out. Signals are acted on.
     static bool awaitEvents(int fd, short events, long long deadlineNs, short& revents);
@@ -104,8 +109,8 @@ private:
     // Adds up to `limit` bytes of `bytes` to what waits, and sends what it
     // can; `data`: the server must take them before a byte counts as gone.
     void queue(const std::string& bytes, size_t limit, bool data);
-    // Reads the connection's unacknowledged count (SIOCOUTQ: unsent and
-    // unacknowledged) while anything may be outstanding.
+    // Reads the connection's unacknowledged count while anything may be
+    // outstanding.
     void refresh();
     // When to look for an acknowledgement next, backing off.
     long long nextLookNs();
@@ -129,4 +134,5 @@ private:
 };
 
 // Kinds of connection, one per way of reaching the server.
-Connector* makeTcpConnector(const ComDevice& com); // host:port
+Connector* makeTcpConnector(const ComDevice& com);  // host:port
+Connector* makeUnixConnector(const ComDevice& com); // a Unix-domain socket's path

@@ -20,6 +20,7 @@ struct NetScheme {
 const NetScheme schemes[] = {
     {"tcp://", makeTcpConnector, makeRawCodec},
     {"rfc2217://", makeTcpConnector, makeRfc2217Codec},
+    {"unix://", makeUnixConnector, makeRawCodec},
 };
 
 const NetScheme* schemeOf(const char* setting)

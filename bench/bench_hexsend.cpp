@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/command_line.h"
-#include "bench/far_end.h"
+#include "bench/program_ends.h"
 #include "bench/syscall_count.h"
 #include "tests/harness/program.h"
 #include "tests/harness/read_text.h"
@@ -70,7 +70,7 @@ std::string hexFile(size_t bytes)
 }
 
 // Time between the first and the last byte on the line, per gap.
-double perByteMs(const FarEnd& end, size_t from)
+double perByteMs(const ProgramEnds& end, size_t from)
 {
     size_t count = end.received.size() - from;
     if (count < 2)
@@ -91,7 +91,7 @@ double cpuShare(Process& child, Phase phase)
 const std::string reply = "/2000\r";
 
 // From a ":" written to the first byte of the reply read back, `rounds` times.
-bool measureReplies(FarEnd& end, int rounds, Figures& f)
+bool measureReplies(ProgramEnds& end, int rounds, Figures& f)
 {
     std::vector<double> latencies;
     for (int i = 0; i < rounds; i++) {
@@ -120,7 +120,7 @@ Figures benchHexsend(const Options& o, const std::string& dir, const std::string
         f.note = program + " not built";
         return f;
     }
-    FarEnd end;
+    ProgramEnds end;
     Process child({program}, {{"COM1", end.line.path()}, {"DRIVE_D", dir}}, end.console.slave(),
         end.console.slave());
     auto fail = [&](const char* what) {
@@ -175,7 +175,7 @@ void echoPeer()
 Figures benchEchoPeer(const std::string& self, const Options& o)
 {
     Figures f;
-    FarEnd end;
+    ProgramEnds end;
     Process child({self, "--echo-peer"}, {}, end.line.slave(), end.line.slave(), errorsTo(end.console.slave()));
     end.pump(200);
     f.ran = measureReplies(end, o.rounds, f);
@@ -204,7 +204,7 @@ std::string mixOf(const std::map<std::string, long>& calls, size_t bytes)
 // Calls per file byte from the first byte on the line to the last: what
 // the transfer costs once under way, its start (opening and reading the
 // file) left out.
-void countWhileSending(FarEnd& end, Process& child, size_t bytes, Figures& f)
+void countWhileSending(ProgramEnds& end, Process& child, size_t bytes, Figures& f)
 {
     if (!end.pumpUntil([&] { return !end.received.empty(); }, 5000))
         return;
@@ -224,7 +224,7 @@ void countWhileSending(FarEnd& end, Process& child, size_t bytes, Figures& f)
 // In a run of its own, in case the counting slows the program.
 void countHexsendCalls(const Options& o, const std::string& dir, const std::string& file, Figures& f)
 {
-    FarEnd end;
+    ProgramEnds end;
     Process child({o.bin + "/hexsend-9600"}, {{"COM1", end.line.path()}, {"DRIVE_D", dir}}, end.console.slave(),
         end.console.slave());
     if (!end.shows("Anzahl der Ports: 1"))
@@ -237,7 +237,7 @@ void countHexsendCalls(const Options& o, const std::string& dir, const std::stri
 // ascii-xfr ends after the file: its last calls (closing, exit) count too.
 void countAsciiXfrCalls(const std::string& program, const std::string& path, size_t lineBytes, Figures& f)
 {
-    FarEnd end;
+    ProgramEnds end;
     Process child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),
         errorsTo(end.console.slave()));
     countWhileSending(end, child, lineBytes, f);
@@ -253,7 +253,7 @@ Figures benchAsciiXfr(const std::string& dir, const std::string& countedFile)
         f.note = "ascii-xfr not installed (Debian package minicom)";
         return f;
     }
-    FarEnd end;
+    ProgramEnds end;
     std::string path = dir + "/file.hex";
     long long start = monotonicUs();
     Process child({program, "-s", "-c", "10", path}, {}, end.console.slave(), end.line.slave(),

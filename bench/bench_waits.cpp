@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench/command_line.h"
-#include "bench/far_end.h"
+#include "bench/program_ends.h"
 #include "bench/syscall_count.h"
 #include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
@@ -47,11 +47,11 @@ struct WaitCase {
     const char* what;
     const char* program;
     Com1 com1;
-    std::function<bool(FarEnd&)> reach; // brings the program to the wait
+    std::function<bool(ProgramEnds&)> reach; // brings the program to the wait
 };
 
 // Once the terminal shows `first`, the key, then until it shows `next`.
-bool afterKey(FarEnd& end, const char* first, const char* key, const char* next)
+bool afterKey(ProgramEnds& end, const char* first, const char* key, const char* next)
 {
     if (!end.shows(first))
         return false;
@@ -59,7 +59,7 @@ bool afterKey(FarEnd& end, const char* first, const char* key, const char* next)
     return end.shows(next);
 }
 
-bool lineSetUp(FarEnd& end)
+bool lineSetUp(ProgramEnds& end)
 {
     return end.pumpUntil(
         [&] {
@@ -75,25 +75,25 @@ const WaitCase cases[] = {
     {"hexsend-9600: the board's prompt, silent line", "hexsend-9600", Com1::line,
         lineSetUp},
     {"hexsend-9600: terminal step, silent line", "hexsend-9600", Com1::line,
-        [](FarEnd& e) {
+        [](ProgramEnds& e) {
             if (!lineSetUp(e))
                 return false;
             e.line.send("=");
             return e.pumpUntil([&] { return e.received.size() >= 3; }, 3000);
         }},
     {"hexsend-9600: the prompt, COM1 empty", "hexsend-9600", Com1::empty,
-        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
+        [](ProgramEnds& e) { return e.shows("Anzahl der Ports: 0"); }},
     {"hexsend-9600: the prompt, COM1 a missing path", "hexsend-9600", Com1::missingPath,
-        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
+        [](ProgramEnds& e) { return e.shows("Anzahl der Ports: 0"); }},
     {"hexsend-9600: the prompt, COM1 unset, no UART", "hexsend-9600", Com1::unset,
-        [](FarEnd& e) { return e.shows("Anzahl der Ports: 0"); }},
-    {"panelctl: its menu", "panelctl", Com1::line, [](FarEnd& e) { return e.shows("your choice: "); }},
+        [](ProgramEnds& e) { return e.shows("Anzahl der Ports: 0"); }},
+    {"panelctl: its menu", "panelctl", Com1::line, [](ProgramEnds& e) { return e.shows("your choice: "); }},
     {"panelctl: text entry", "panelctl", Com1::line,
-        [](FarEnd& e) { return afterKey(e, "your choice: ", "e", "ESC for abort"); }},
+        [](ProgramEnds& e) { return afterKey(e, "your choice: ", "e", "ESC for abort"); }},
     {"linkprobe: the speed question", "linkprobe", Com1::line,
-        [](FarEnd& e) { return e.shows("'c' -> 9600"); }},
+        [](ProgramEnds& e) { return e.shows("'c' -> 9600"); }},
     {"linkprobe: 'x' or 'y'", "linkprobe", Com1::line,
-        [](FarEnd& e) { return afterKey(e, "'c' -> 9600", "c", "'y' for prompt"); }},
+        [](ProgramEnds& e) { return afterKey(e, "'c' -> 9600", "c", "'y' for prompt"); }},
 };
 
 std::vector<std::string> commandFor(const Options& o, const char* program, Com1 com1)
@@ -104,7 +104,7 @@ std::vector<std::string> commandFor(const Options& o, const char* program, Com1 
     return command;
 }
 
-std::string com1Value(const FarEnd& end, Com1 com1)
+std::string com1Value(const ProgramEnds& end, Com1 com1)
 {
     switch (com1) {
     case Com1::line: return end.line.path();
@@ -122,7 +122,7 @@ struct WaitFigures {
 WaitFigures measureWait(const Options& o, const WaitCase& c, const std::string& drive)
 {
     WaitFigures f;
-    FarEnd end;
+    ProgramEnds end;
     Process child(commandFor(o, c.program, c.com1), {{"COM1", com1Value(end, c.com1)}, {"DRIVE_D", drive}},
         end.console.slave(), end.console.slave(), errorsTo(end.console.slave()));
     if (!c.reach(end))
@@ -142,7 +142,7 @@ WaitFigures measureWait(const Options& o, const WaitCase& c, const std::string& 
 // No port and no keyboard: the loader must end by itself, with the word.
 std::string endWithoutPortOrKeyboard(const Options& o, const std::string& drive)
 {
-    FarEnd end;
+    ProgramEnds end;
     long long start = monotonicUs();
     Process child(commandFor(o, "hexsend-9600", Com1::empty), {{"DRIVE_D", drive}}, -1, end.console.slave());
     int status = child.wait(5000);

@@ -85,7 +85,7 @@ LoadFigures loadWithLoader(const std::string& file, bool cpu)
 bool loadsAtGap(const std::string& sent, long gapUs)
 {
     CpuBoard board({"--no-flow-control", "--quiet"});
-    FarEnd line(board.linePath());
+    PcEnd line(board.linePath());
     if (!line.waitFor(monitorGreeting))
         return false;
     size_t from = line.received().size();

@@ -18,7 +18,7 @@ constexpr long long loadGivenUpUs = 1000000;
 } // namespace
 
 LineServer::LineServer(Link& link, board::Monitor& monitor, sim::ByteLog& log, const ServeSettings& settings)
-    : link_(link), monitor_(monitor), settings_(settings), tell_("board", settings.quiet), farEnd_(link, log, tell_)
+    : link_(link), monitor_(monitor), settings_(settings), tell_("board", settings.quiet), pcEnd_(link, log, tell_)
 {
 }
 
@@ -39,7 +39,7 @@ bool LineServer::writePending()
 bool LineServer::readLink(int& status)
 {
     std::string received;
-    if (!farEnd_.read(received, status))
+    if (!pcEnd_.read(received, status))
         return false;
     pending_ += monitor_.receive(received);
     tellNotes();
@@ -55,16 +55,16 @@ void LineServer::restart(const std::string& why)
 void LineServer::restartIfSetUp()
 {
     long long now = sim::monotonicUs();
-    if (!farEnd_.setUpSettled(now))
+    if (!pcEnd_.setUpSettled(now))
         return;
-    if (monitor_.loadUnderWay() && now - farEnd_.lastByteAtUs() < loadGivenUpUs)
+    if (monitor_.loadUnderWay() && now - pcEnd_.lastByteAtUs() < loadGivenUpUs)
         return;
     restart("the far end set the line up");
 }
 
 void LineServer::start()
 {
-    farEnd_.watchLineSettings();
+    pcEnd_.watchLineSettings();
     pending_ = monitor_.start();
     tellNotes();
     writePending();
@@ -85,10 +85,10 @@ int LineServer::run(const sigset_t& waitMask)
             {link_.fd(), short(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
             {STDIN_FILENO, POLLIN, 0},
         };
-        FarEnd::Wait waited = farEnd_.wait(fds, watchStdin ? 2 : 1, waitMask);
-        if (waited == FarEnd::Wait::interrupted)
+        PcEnd::Wait waited = pcEnd_.wait(fds, watchStdin ? 2 : 1, waitMask);
+        if (waited == PcEnd::Wait::interrupted)
             continue;
-        if (waited == FarEnd::Wait::failed)
+        if (waited == PcEnd::Wait::failed)
             return 1;
         if (fds[0].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) {
             int status = 0;

@@ -2,7 +2,7 @@
 #include <csignal>
 #include <string>
 
-#include "sim/board/far_end.h"
+#include "sim/board/pc_end.h"
 #include "sim/board/link.h"
 #include "sim/board/monitor.h"
 #include "sim/board/teller.h"
@@ -42,6 +42,6 @@ private:
     board::Monitor& monitor_;
     ServeSettings settings_;
     Teller tell_;
-    FarEnd farEnd_;
+    PcEnd pcEnd_;
     std::string pending_;
 };

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "sim/common/monotonic_clock.h"
-#include "sim/common/tcp_line.h"
+#include "sim/common/tcp_connect.h"
 
 std::unique_ptr<TcpLink> TcpLink::connect(const std::string& host, int port, int timeoutMs, bool (*stop)(),
     std::string& error)

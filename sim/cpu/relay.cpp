@@ -23,13 +23,13 @@ constexpr long long firstWordsWaitMs = 2000;
 
 Relay::Relay(Link& link, const SimulatorSettings& cpu, sim::ByteLog& log, const RelaySettings& settings)
     : link_(link), cpuSettings_(cpu), log_(log), settings_(settings), tell_("cpuboard", settings.quiet),
-      farEnd_(link, log, tell_)
+      pcEnd_(link, log, tell_)
 {
 }
 
 bool Relay::start(std::string& error)
 {
-    farEnd_.watchLineSettings();
+    pcEnd_.watchLineSettings();
     cpu_ = Simulator::start(cpuSettings_, error);
     if (!cpu_)
         return false;
@@ -69,7 +69,7 @@ bool Relay::restart(const std::string& why)
 
 void Relay::restartIfSetUp()
 {
-    if (farEnd_.setUpSettled(sim::monotonicUs()))
+    if (pcEnd_.setUpSettled(sim::monotonicUs()))
         restart("the far end set the line up");
 }
 
@@ -114,10 +114,10 @@ int Relay::run(const sigset_t& waitMask)
             {cpu_->console(), POLLIN, 0},
             {STDIN_FILENO, POLLIN, 0},
         };
-        FarEnd::Wait waited = farEnd_.wait(fds, watchStdin ? 4 : 3, waitMask);
-        if (waited == FarEnd::Wait::interrupted)
+        PcEnd::Wait waited = pcEnd_.wait(fds, watchStdin ? 4 : 3, waitMask);
+        if (waited == PcEnd::Wait::interrupted)
             continue;
-        if (waited == FarEnd::Wait::failed)
+        if (waited == PcEnd::Wait::failed)
             return 1;
         if (fds[2].revents && !cpu_->readConsole()) {
             std::string how = cpu_->ended();
@@ -130,7 +130,7 @@ int Relay::run(const sigset_t& waitMask)
         }
         if (fds[0].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) {
             int status = 0;
-            if (!farEnd_.read(toCpu_, status))
+            if (!pcEnd_.read(toCpu_, status))
                 return status;
         }
         if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !readUart())

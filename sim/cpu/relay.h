@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/board/far_end.h"
+#include "sim/board/pc_end.h"
 #include "sim/board/link.h"
 #include "sim/board/teller.h"
 #include "sim/common/byte_log.h"
@@ -44,7 +44,7 @@ private:
     sim::ByteLog& log_;
     RelaySettings settings_;
     Teller tell_;
-    FarEnd farEnd_;
+    PcEnd pcEnd_;
     std::unique_ptr<Simulator> cpu_;
     std::string toCpu_;
     std::string toFarEnd_;

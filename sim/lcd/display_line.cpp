@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "sim/common/stop_signals.h"
-#include "sim/common/tcp_line.h"
+#include "sim/common/tcp_connect.h"
 
 namespace lcdsim {
 

@@ -49,7 +49,7 @@ std::vector<pid_t> CpuBoard::simulators()
     return pids;
 }
 
-FarEnd::FarEnd(const std::string& path)
+PcEnd::PcEnd(const std::string& path)
 {
     // Non-blocking: a board that stops reading or writing fails the test
     // at its deadline instead of holding it.
@@ -64,13 +64,13 @@ FarEnd::FarEnd(const std::string& path)
     tcflush(fd_, TCIOFLUSH);
 }
 
-FarEnd::~FarEnd()
+PcEnd::~PcEnd()
 {
     if (fd_ >= 0)
         close(fd_);
 }
 
-void FarEnd::send(const std::string& bytes)
+void PcEnd::send(const std::string& bytes)
 {
     size_t done = 0;
     long long end = monotonicUs() + 10000000;
@@ -87,7 +87,7 @@ void FarEnd::send(const std::string& bytes)
     }
 }
 
-bool FarEnd::waitFor(const std::string& text, int timeoutMs, size_t from)
+bool PcEnd::waitFor(const std::string& text, int timeoutMs, size_t from)
 {
     long long end = monotonicUs() + timeoutMs * 1000LL;
     while (received_.size() < from || received_.find(text, from) == std::string::npos) {

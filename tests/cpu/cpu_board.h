@@ -31,12 +31,12 @@ private:
     harness::PeerProcess board_;
 };
 
-// The line opened from the far end by the test itself, raw, as a serial
+// The PC's end of the line, opened by the test itself, raw, as a serial
 // program opens it (settings and a flush: the board takes that as a set-up).
-class FarEnd {
+class PcEnd {
 public:
-    explicit FarEnd(const std::string& path);
-    ~FarEnd();
+    explicit PcEnd(const std::string& path);
+    ~PcEnd();
     void send(const std::string& bytes);
     // Reads until what came (counted from `from`) holds `text` or time runs out.
     bool waitFor(const std::string& text, int timeoutMs = 5000, size_t from = 0);

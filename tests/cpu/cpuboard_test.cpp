@@ -129,7 +129,7 @@ TEST(Cpuboard, TheMonitorReportsAndCountsBadRecordsAsBoardsimDoes)
     ASSERT_NE(expected.find("bad record 2 (checksum)\r\n"), std::string::npos) << expected;
 
     CpuBoard board;
-    FarEnd line(board.linePath());
+    PcEnd line(board.linePath());
     ASSERT_TRUE(line.waitFor(monitorGreeting)) << line.received() << board.report();
     size_t from = line.received().size();
     line.send(load);
@@ -159,7 +159,7 @@ TEST(Cpuboard, BadRecordsStoreNothingAndMemoryBelow2000IsTheMonitors)
     load += garbage + "\n" + record(0x1000, 0, "AB") + "\n" + record(0x1FFF, 0, "AB") + "\n" + ":00000001FF\n";
 
     CpuBoard board;
-    FarEnd line(board.linePath());
+    PcEnd line(board.linePath());
     ASSERT_TRUE(line.waitFor(monitorGreeting)) << line.received() << board.report();
     line.send(load);
     size_t n = counts.records; // the sample's records but its end
@@ -177,7 +177,7 @@ TEST(Cpuboard, ResetsOnItsKeyAndWhenTheFarEndSetsTheLineUp)
 {
     Console keys;
     CpuBoard board({}, keys.programSide());
-    auto line = std::make_unique<FarEnd>(board.linePath());
+    auto line = std::make_unique<PcEnd>(board.linePath());
     ASSERT_TRUE(line->waitFor(monitorGreeting)) << line->received() << board.report();
     line->send(sampleSent() + reply);
     ASSERT_TRUE(line->waitFor(programGreeting, 10000)) << line->received();
@@ -193,7 +193,7 @@ TEST(Cpuboard, ResetsOnItsKeyAndWhenTheFarEndSetsTheLineUp)
     EXPECT_TRUE(line->waitFor(monitorGreeting + "bad record 1 (start code)\r\n", 5000, from)) << line->received();
 
     line.reset();
-    line = std::make_unique<FarEnd>(board.linePath());
+    line = std::make_unique<PcEnd>(board.linePath());
     ASSERT_TRUE(line->waitFor(monitorGreeting)) << line->received() << board.report();
     std::vector<pid_t> simulators = board.simulators();
     ASSERT_GE(simulators.size(), 3u) << board.report();
@@ -222,7 +222,7 @@ TEST(Cpuboard, NoSimulatorOutlivesTheBoard)
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.sig));
         CpuBoard board(c.options);
-        FarEnd line(board.linePath());
+        PcEnd line(board.linePath());
         ASSERT_TRUE(line.waitFor(monitorGreeting)) << line.received() << board.report();
         line.send("\r"); // a bare CR: the banner again
         ASSERT_TRUE(line.waitFor(monitorGreeting + monitorGreeting)) << line.received();

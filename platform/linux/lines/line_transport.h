@@ -5,8 +5,9 @@
 
 struct ComDevice;
 
-// How one port's bytes travel: a tty device, a TCP connection, a telnet
-// connection that also sets the remote line. The line model (bit times and
+// How one port's bytes travel: a tty device, or a connection on the network
+// with a codec riding on it (raw bytes, or telnet that also sets the remote
+// line). The line model (bit times and
 // status bits), the waiting code and the port table see only this.
 class LineTransport {
 public:
@@ -78,5 +79,7 @@ public:
 
 // One kind per transport; each reports its failures through `com`.
 LineTransport* makeTtyLine(ComDevice& com);
-LineTransport* makeTcpLine(ComDevice& com);
-LineTransport* makeRfc2217Line(ComDevice& com);
+// A network line, by the scheme of the port's setting (`com.path`); 0 when
+// it names none. namesNetLine: whether a setting does.
+LineTransport* makeNetLine(ComDevice& com);
+bool namesNetLine(const char* setting);

@@ -37,9 +37,9 @@ void discover(ComDevice& com, int index)
         // are named, rather than looking for a file of that name.
         com.refusal = std::string(variable) + "=" + setting +
                       ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
-    } else if (setting && (startsWith(setting, "tcp://") || startsWith(setting, "rfc2217://"))) {
+    } else if (setting && namesNetLine(setting)) {
         snprintf(com.path, sizeof com.path, "%s", setting);
-        com.transport = startsWith(setting, "tcp://") ? makeTcpLine(com) : makeRfc2217Line(com);
+        com.transport = makeNetLine(com);
         com.base = conventionalComBases[index];
     } else if (findTtyDevice(index, setting, com.path, sizeof com.path, problem)) {
         com.transport = makeTtyLine(com);

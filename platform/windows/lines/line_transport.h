@@ -1,11 +1,13 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "platform/common/line_params.h"
 
-// How one port's bytes travel: a serial device, a TCP connection, a telnet
-// connection that also sets the remote line. The line model and the waits
-// see only this.
+// How one port's bytes travel: a serial device, or a connection on the
+// network with a codec riding on it (raw bytes, or telnet that also sets the
+// remote line). The line model and the waits see only this.
 class LineTransport {
 public:
     virtual ~LineTransport() = default;
@@ -57,5 +59,7 @@ struct ComPort;
 
 // One kind per transport; each reports its failures through `com`.
 LineTransport* makeSerialLine(ComPort& com);
-LineTransport* makeTcpLine(ComPort& com);
-LineTransport* makeRfc2217Line(ComPort& com);
+// A network line, by the scheme of the port's setting (`com.name`); 0 when
+// it names none. namesNetLine: whether a setting does.
+LineTransport* makeNetLine(ComPort& com);
+bool namesNetLine(const std::string& setting);

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
 // "COM12" only opens as "\\.\COM12"; the short form is taken for any number.
 std::string deviceName(const std::string& setting)
 {
@@ -46,12 +41,7 @@ void discover(ComPort& com, int index)
         break;
     case ComSetting::value:
         com.name = deviceName(setting);
-        if (startsWith(setting, "tcp://"))
-            com.transport = makeTcpLine(com);
-        else if (startsWith(setting, "rfc2217://"))
-            com.transport = makeRfc2217Line(com);
-        else
-            com.transport = makeSerialLine(com);
+        com.transport = namesNetLine(setting) ? makeNetLine(com) : makeSerialLine(com);
         break;
     }
     com.base = conventionalComBases[index];

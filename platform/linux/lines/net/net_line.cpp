@@ -7,12 +7,9 @@
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_device.h"
+#include "platform/linux/system/clock.h"
 
 namespace {
-
-// What a line holds for the program that has not read it: a kernel tty
-// holds as much.
-const size_t holdBound = 4096;
 
 NetLine* lines[4];
 int lineCount = 0;
@@ -27,10 +24,11 @@ void finishAtExit()
 void NetLine::finishAll(long long untilNs)
 {
     for (int i = 0; i < lineCount; i++)
-        lines[i]->socket_.finish(untilNs);
+        lines[i]->connector_->finish(untilNs);
 }
 
-NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
+NetLine::NetLine(ComDevice& com, Connector* connector, LineCodec* (*makeCodec)(CodecLink&))
+    : com_(com), connector_(connector), codec_(makeCodec(*this))
 {
     if (lineCount == 0) {
         atexit(finishAtExit);
@@ -39,7 +37,7 @@ NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
     if (lineCount < 4)
         lines[lineCount++] = this;
     // What the server sent before a send found it gone: no answer can reach it now.
-    socket_.onClosedInput(
+    connector_->onClosedInput(
         [](void* self, const unsigned char* bytes, size_t count) {
             std::string reply;
             static_cast<NetLine*>(self)->hold(bytes, count, reply);
@@ -47,45 +45,91 @@ NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
         this);
 }
 
+void NetLine::open()
+{
+    if (connector_->isOpen())
+        return;
+    connector_->connect();
+    std::string opening = codec_->opening();
+    if (!opening.empty())
+        connector_->sendData(opening);
+}
+
+bool NetLine::dataWaiting()
+{
+    if (!holdsInput())
+        pump();
+    return holdsInput();
+}
+
+bool NetLine::readByte(unsigned char& byte)
+{
+    return dataWaiting() && held_.take(byte);
+}
+
+void NetLine::writeByte(unsigned char byte)
+{
+    std::string wire;
+    codec_->encode(byte, wire);
+    connector_->sendData(wire);
+}
+
 void NetLine::farSideClosed()
 {
     closed_ = true;
     unsigned char buffer[512];
     std::string reply; // no answer can reach the server now
-    while (size_t n = socket_.receive(buffer, sizeof buffer, true))
+    while (size_t n = connector_->receive(buffer, sizeof buffer, true))
         hold(buffer, n, reply); // its last words may say why
     endIfClosedAndEmpty();
 }
 
+void NetLine::pump()
+{
+    endIfClosedAndEmpty();
+    unsigned char buffer[512];
+    size_t n = connector_->receive(buffer, sizeof buffer);
+    if (n == 0)
+        return;
+    std::string reply;
+    hold(buffer, n, reply); // first: the answer may find the server gone
+    if (!reply.empty())
+        connector_->sendAnswers(reply);
+}
+
 void NetLine::hold(const unsigned char* bytes, size_t count, std::string& reply)
 {
-    std::string data = decode(bytes, count, reply);
-    socket_.noteData(data);
-    if (next_ > 0) {
-        held_.erase(0, next_);
-        next_ = 0;
-    }
-    size_t room = holdBound - held_.size();
-    if (data.size() > room) {
-        data.resize(room);
-        if (!overrun_)
-            fprintf(stderr, "COM%d (%s): warning: overrun: more than %zu bytes came before the program read them; "
-                "the rest were dropped\n", com_.number, shownText(com_.path).c_str(), holdBound);
-        overrun_ = true;
-    }
-    held_ += data;
+    std::string data;
+    codec_->decode(bytes, count, data, reply);
+    connector_->noteData(data);
+    if (held_.add(data))
+        say(netText::overrun());
 }
 
 void NetLine::endIfClosedAndEmpty()
 {
-    if (closed_ && next_ == held_.size())
-        socket_.closedByServer(0);
+    if (closed_ && held_.empty())
+        connector_->closedByServer(0);
 }
 
-bool NetLine::takeHeld(unsigned char& byte)
+bool NetLine::awaitServer(const std::function<bool()>& done, long long timeoutNs)
 {
-    if (next_ == held_.size())
-        return false;
-    byte = (unsigned char)held_[next_++];
+    long long deadline = nowNs() + timeoutNs;
+    pump();
+    while (!done()) {
+        if (!connector_->awaitInput(deadline))
+            return false;
+        pump();
+    }
     return true;
+}
+
+void NetLine::say(const std::string& what)
+{
+    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.path).c_str(), what.c_str());
+}
+
+void NetLine::warn(const char* what)
+{
+    say(std::string("warning: ") + what);
 }

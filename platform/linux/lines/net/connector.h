@@ -4,14 +4,17 @@
 
 struct ComDevice;
 
-// A TCP connection that carries one port's line. Every failure ends the
-// program with one line naming the port and its address.
-class NetSocket {
+// A connection that carries one port's line as a byte stream, over a
+// connected socket: what every kind of connection shares. Each kind says how
+// it reaches the server (dial). Every failure ends the program with one line
+// naming the port and its address.
+class Connector {
 public:
-    explicit NetSocket(const ComDevice& com) : com_(com) {}
+    explicit Connector(const ComDevice& com) : com_(com) {}
+    virtual ~Connector() = default;
 
-    // Connects to the host:port after the scheme of the port's setting.
-    void connect();
+    // Reaches the server the port's setting names, once.
+    void connect() { fd_ = dial(); }
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
@@ -83,6 +86,22 @@ public:
     // The same, when a poll found the connection hung up or in error.
     [[noreturn]] void hungUp();
 
+protected:
+    // A connected socket that does not block, to the server after the
+    // scheme of the port's setting; ends the program when there is none.
+    virtual int dial() = 0;
+
+    // How many of the bytes handed on the server has not acknowledged yet
+    // (`before`: how many it had not at the last look): the connection's
+    // unsent and unacknowledged bytes (SIOCOUTQ).
+    virtual unsigned long long unacknowledgedCount(int fd, unsigned long long before) const;
+
+    // Waits for `events` on `fd` or a signal, until the deadline (-1: none);
+    // false when time ran out. Signals are acted on.
+    static bool awaitEvents(int fd, short events, long long deadlineNs, short& revents);
+
+    const ComDevice& com_;
+
 private:
     [[noreturn]] void sendFailed(int err);
     // Ends the program: the line is lost, `what` says why.
@@ -90,14 +109,13 @@ private:
     // Adds up to `limit` bytes of `bytes` to what waits, and sends what it
     // can; `data`: the server must take them before a byte counts as gone.
     void queue(const std::string& bytes, size_t limit, bool data);
-    // Reads the connection's unacknowledged count (SIOCOUTQ: unsent and
-    // unacknowledged) while anything may be outstanding.
+    // Reads the connection's unacknowledged count while anything may be
+    // outstanding.
     void refresh();
     // When to look for an acknowledgement next, backing off.
     long long nextLookNs();
     size_t dataUnacknowledged() const { return dataEnd_ > acked_ ? size_t(dataEnd_ - acked_) : 0; }
 
-    const ComDevice& com_;
     int fd_ = -1;
     void (*decode_)(void*, const unsigned char*, size_t) = 0;
     void* owner_ = 0;
@@ -114,3 +132,7 @@ private:
     std::string firstData_; // the start of the connection's data
     size_t dataCount_ = 0;
 };
+
+// Kinds of connection, one per way of reaching the server.
+Connector* makeTcpConnector(const ComDevice& com);  // host:port
+Connector* makeUnixConnector(const ComDevice& com); // a Unix-domain socket's path

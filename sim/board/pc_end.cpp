@@ -1,4 +1,4 @@
-#include "sim/board/far_end.h"
+#include "sim/board/pc_end.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,9 +13,9 @@ constexpr long long setUpSettleUs = 50000;
 
 } // namespace
 
-FarEnd::FarEnd(Link& link, sim::ByteLog& log, const Teller& tell) : link_(link), log_(log), tell_(tell) {}
+PcEnd::PcEnd(Link& link, sim::ByteLog& log, const Teller& tell) : link_(link), log_(log), tell_(tell) {}
 
-void FarEnd::watchLineSettings()
+void PcEnd::watchLineSettings()
 {
     std::string now = link_.lineSettings();
     if (now == lineSettings_)
@@ -25,7 +25,7 @@ void FarEnd::watchLineSettings()
     log_.remark("line " + now);
 }
 
-bool FarEnd::read(std::string& into, int& status)
+bool PcEnd::read(std::string& into, int& status)
 {
     unsigned char buf[256];
     LinkRead r = link_.read(buf, sizeof buf);
@@ -57,7 +57,7 @@ bool FarEnd::read(std::string& into, int& status)
     return true;
 }
 
-bool FarEnd::setUpSettled(long long nowUs)
+bool PcEnd::setUpSettled(long long nowUs)
 {
     if (restartDueUs_ < 0 || nowUs < restartDueUs_)
         return false;
@@ -66,7 +66,7 @@ bool FarEnd::setUpSettled(long long nowUs)
     return lastByteAtUs_ < setUpAtUs_;
 }
 
-int FarEnd::pollTimeoutMs() const
+int PcEnd::pollTimeoutMs() const
 {
     if (restartDueUs_ < 0)
         return -1;
@@ -74,7 +74,7 @@ int FarEnd::pollTimeoutMs() const
     return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
-FarEnd::Wait FarEnd::wait(pollfd* fds, nfds_t count, const sigset_t& waitMask)
+PcEnd::Wait PcEnd::wait(pollfd* fds, nfds_t count, const sigset_t& waitMask)
 {
     int timeoutMs = pollTimeoutMs();
     timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};

@@ -1,4 +1,4 @@
-#include "sim/common/tcp_line.h"
+#include "sim/common/tcp_connect.h"
 
 #include <cerrno>
 #include <cstring>

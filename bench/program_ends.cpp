@@ -1,11 +1,11 @@
-#include "bench/far_end.h"
+#include "bench/program_ends.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 using harness::monotonicUs;
 
-bool FarEnd::pumpUntil(const std::function<bool()>& done, int timeoutMs)
+bool ProgramEnds::pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     long long end = monotonicUs() + timeoutMs * 1000LL;
     while (!done()) {

@@ -1,13 +1,8 @@
-#include "platform/linux/lines/net/net_socket.h"
+#include "platform/linux/lines/net/connector.h"
 
-#include <ctype.h>
 #include <errno.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -21,11 +16,6 @@
 #include "platform/linux/system/clock.h"
 
 namespace {
-
-const long long connectTimeoutNs = 10 * 1000000000LL;
-
-// TCP_RTO_MAX_MS (Linux 6.15), newer than the system headers may be.
-const int tcpRtoMaxMs = 44;
 
 // A connection that acknowledges nothing of what was written for this long
 // is lost.
@@ -42,27 +32,9 @@ const int dropReadsBound = 64;
 // that time, a few dozen of the program's own requests.
 const size_t pendingBound = 16 * 1024;
 
-// "host:port" or "[v6 address]:port" after the scheme; false when the
-// setting has no such form. `bracketed`: the host stood in brackets.
-bool splitAddress(const char* setting, std::string& host, std::string& port, bool& bracketed)
-{
-    const char* rest = strstr(setting, "://");
-    if (!rest)
-        return false;
-    std::string address = rest + 3;
-    size_t colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
-        return false;
-    host = address.substr(0, colon);
-    port = address.substr(colon + 1);
-    bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
-    if (bracketed)
-        host = host.substr(1, host.size() - 2);
-    return !host.empty() && port.find_first_of("/[]") == std::string::npos;
-}
+} // namespace
 
-// Waits for `events` on `fd` or a signal, until the deadline.
-bool awaitEvents(int fd, short events, long long deadlineNs, short& revents)
+bool Connector::awaitEvents(int fd, short events, long long deadlineNs, short& revents)
 {
     for (;;) {
         int timeoutMs = -1;
@@ -82,97 +54,7 @@ bool awaitEvents(int fd, short events, long long deadlineNs, short& revents)
     }
 }
 
-// A port number 1..65535, or a service name such as "telnet". The resolver
-// would take a larger number modulo 65536, and so reach another port.
-bool usablePort(const std::string& port)
-{
-    if (isdigit((unsigned char)port[0])) {
-        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        long number = strtol(port.c_str(), 0, 10);
-        return number >= 1 && number <= 65535;
-    }
-    if (!isalpha((unsigned char)port[0]))
-        return false;
-    for (char c : port)
-        if (!isalnum((unsigned char)c) && c != '-' && c != '_')
-            return false;
-    return true;
-}
-
-} // namespace
-
-void NetSocket::connect()
-{
-    std::string host, port;
-    bool bracketed = false;
-    if (!splitAddress(com_.path, host, port, bracketed))
-        comFailed(com_, "cannot connect: the address must have the form host:port", 0);
-    if (!usablePort(port))
-        comFailed(com_, "cannot connect: the port must be a number from 1 to 65535 or a service name", 0);
-    // Nothing that cannot be a host name reaches the resolver, which might
-    // ask a server off this machine about it.
-    if (!netText::usableHost(host, bracketed))
-        comFailed(com_, netText::notAHost(host).c_str(), 0);
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = 0;
-    int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-    if (status != 0) {
-        // An unknown service name is the port's fault, not the host's.
-        std::string what = status == EAI_SERVICE
-                               ? "cannot connect: " + port + ": no such service on this system"
-                               : "cannot connect: " + host + ": " + gai_strerror(status);
-        comFailed(com_, what.c_str(), 0);
-    }
-    int err = ECONNREFUSED;
-    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
-        int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            err = errno;
-            continue;
-        }
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-            err = 0;
-        } else if (errno == EINPROGRESS) {
-            short revents = 0;
-            if (awaitEvents(fd, POLLOUT, nowNs() + connectTimeoutNs, revents)) {
-                socklen_t size = sizeof err;
-                if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) != 0)
-                    err = errno;
-            } else {
-                err = ETIMEDOUT;
-            }
-        } else {
-            err = errno;
-        }
-        if (err == 0 || err == EISCONN) {
-            fd_ = fd;
-        } else {
-            close(fd);
-        }
-    }
-    freeaddrinfo(found);
-    if (fd_ < 0)
-        comFailed(com_, "cannot connect", err);
-    // Bytes go out one at a time, paced by the line: none may wait for an
-    // acknowledgement of the one before.
-    int on = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // The kernel gives up where we do: its last retransmission falls within
-    // the stall bound, and the connection then fails with ETIMEDOUT.
-    unsigned int userTimeoutMs = netText::stallBoundMs;
-    setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
-    // Its retransmissions back off by doubling (0.2, 0.6, 1.4, 3.0, 6.2 s
-    // after a loss), so a network healed after 4 s would be seen only past
-    // the bound; a second apart at most, the last one falls at 4.4 s. A
-    // kernel without the option keeps its backoff.
-    int retransmitCapMs = 1000;
-    setsockopt(fd_, IPPROTO_TCP, tcpRtoMaxMs, &retransmitCapMs, sizeof retransmitCapMs);
-}
-
-size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)
+size_t Connector::receive(unsigned char* buffer, size_t size, bool afterClose)
 {
     ssize_t n = recv(fd_, buffer, size, MSG_DONTWAIT);
     if (n > 0)
@@ -186,7 +68,7 @@ size_t NetSocket::receive(unsigned char* buffer, size_t size, bool afterClose)
     closedByServer(errno);
 }
 
-bool NetSocket::awaitInput(long long deadlineNs)
+bool Connector::awaitInput(long long deadlineNs)
 {
     for (;;) {
         long long until = deadlineNs;
@@ -204,12 +86,12 @@ bool NetSocket::awaitInput(long long deadlineNs)
     }
 }
 
-long long NetSocket::stuckDeadlineNs() const
+long long Connector::stuckDeadlineNs() const
 {
     return outstanding_ ? progressNs_ + stallBoundNs : -1;
 }
 
-void NetSocket::queue(const std::string& bytes, size_t limit, bool data)
+void Connector::queue(const std::string& bytes, size_t limit, bool data)
 {
     if (!outstanding_) {
         outstanding_ = true;
@@ -223,7 +105,7 @@ void NetSocket::queue(const std::string& bytes, size_t limit, bool data)
     flush();
 }
 
-void NetSocket::sendData(const std::string& bytes)
+void Connector::sendData(const std::string& bytes)
 {
     while (pending_.size() >= pendingBound) {
         short revents = 0;
@@ -234,13 +116,13 @@ void NetSocket::sendData(const std::string& bytes)
     queue(bytes, bytes.size(), true);
 }
 
-void NetSocket::sendAnswers(const std::string& bytes)
+void Connector::sendAnswers(const std::string& bytes)
 {
     if (pending_.size() < pendingBound)
         queue(bytes, pendingBound - pending_.size(), false);
 }
 
-void NetSocket::flush()
+void Connector::flush()
 {
     while (!pending_.empty()) {
         ssize_t n = send(fd_, pending_.data(), pending_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -255,14 +137,12 @@ void NetSocket::flush()
     }
 }
 
-void NetSocket::refresh()
+void Connector::refresh()
 {
     if (!outstanding_ || fd_ < 0)
         return;
-    int unacknowledged = 0;
-    if (ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0)
-        unacknowledged = 0; // no count to be had: what the connection took has gone
-    unsigned long long acked = handedOn_ - (unsigned long long)unacknowledged;
+    unsigned long long unacknowledged = unacknowledgedCount(fd_, handedOn_ - acked_);
+    unsigned long long acked = handedOn_ - unacknowledged;
     if (acked > acked_) {
         acked_ = acked;
         progressNs_ = nowNs();
@@ -271,7 +151,15 @@ void NetSocket::refresh()
         outstanding_ = false;
 }
 
-void NetSocket::checkStall()
+unsigned long long Connector::unacknowledgedCount(int fd, unsigned long long) const
+{
+    int count = 0;
+    if (ioctl(fd, SIOCOUTQ, &count) != 0)
+        count = 0; // no count to be had: what the connection took has gone
+    return (unsigned long long)count;
+}
+
+void Connector::checkStall()
 {
     if (!outstanding_)
         return;
@@ -280,7 +168,7 @@ void NetSocket::checkStall()
         lose(netText::nothingAcknowledged());
 }
 
-bool NetSocket::dataTaken()
+bool Connector::dataTaken()
 {
     if (acked_ >= dataEnd_)
         return true;
@@ -289,19 +177,19 @@ bool NetSocket::dataTaken()
     return acked_ >= dataEnd_;
 }
 
-long long NetSocket::nextLookNs()
+long long Connector::nextLookNs()
 {
     long long at = nowNs() + recheckStepNs_;
     recheckStepNs_ = recheckStepNs_ * 2 < recheckCapNs ? recheckStepNs_ * 2 : recheckCapNs;
     return at;
 }
 
-long long NetSocket::dataRecheckNs()
+long long Connector::dataRecheckNs()
 {
     return dataTaken() ? -1 : nextLookNs();
 }
 
-size_t NetSocket::settle(long long untilNs, bool mayEnd)
+size_t Connector::settle(long long untilNs, bool mayEnd)
 {
     if (fd_ < 0 || lost_)
         return 0;
@@ -335,7 +223,7 @@ size_t NetSocket::settle(long long untilNs, bool mayEnd)
     }
 }
 
-void NetSocket::finish(long long untilNs)
+void Connector::finish(long long untilNs)
 {
     if (fd_ < 0 || lost_)
         return;
@@ -350,7 +238,7 @@ void NetSocket::finish(long long untilNs)
     fd_ = -1;
 }
 
-void NetSocket::noteData(const std::string& data)
+void Connector::noteData(const std::string& data)
 {
     if (firstData_.size() < 128)
         firstData_ += data.substr(0, 128 - firstData_.size());
@@ -358,7 +246,7 @@ void NetSocket::noteData(const std::string& data)
 }
 
 // The server went away while we sent: what it sent before may say why.
-void NetSocket::sendFailed(int err)
+void Connector::sendFailed(int err)
 {
     if (decode_) {
         unsigned char buffer[512];
@@ -372,7 +260,7 @@ void NetSocket::sendFailed(int err)
     closedByServer(err);
 }
 
-void NetSocket::hungUp()
+void Connector::hungUp()
 {
     int err = 0;
     socklen_t size = sizeof err;
@@ -383,7 +271,7 @@ void NetSocket::hungUp()
 
 // A server that turns a client away (ser2net: "Port already in use") sends
 // one line of text and closes; say what it said. Anything else is a lost line.
-void NetSocket::closedByServer(int err)
+void Connector::closedByServer(int err)
 {
     const std::string& d = firstData_;
     bool oneLine = dataCount_ == d.size() && d.size() > 2 && d.compare(d.size() - 2, 2, "\r\n") == 0;
@@ -400,7 +288,7 @@ void NetSocket::closedByServer(int err)
     lose(netText::serverClosed(plainClose ? 0 : strerror(err)));
 }
 
-void NetSocket::lose(const std::string& what)
+void Connector::lose(const std::string& what)
 {
     lost_ = true;
     comFailed(com_, what.c_str(), 0);

@@ -7,14 +7,14 @@
 #include "sim/board/teller.h"
 #include "sim/common/byte_log.h"
 
-// The far end of a board's line, as both boards follow it: what it sends
-// (into the byte log), the settings it gives the line (told and logged), and
-// when it sets the line up, so that the board can restart once that is over,
-// as a real board resets when the port is opened. What a restart is stays
-// with each board.
-class FarEnd {
+// The PC's end of a board's line (the far end from the board), as both
+// boards follow it: what it sends (into the byte log), the settings it gives
+// the line (told and logged), and when it sets the line up, so that the
+// board can restart once that is over, as a real board resets when the port
+// is opened. What a restart is stays with each board.
+class PcEnd {
 public:
-    FarEnd(Link& link, sim::ByteLog& log, const Teller& tell);
+    PcEnd(Link& link, sim::ByteLog& log, const Teller& tell);
 
     // Tells and logs the line's settings when they are new.
     void watchLineSettings();

@@ -7,18 +7,18 @@
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 
-// What the benchmark sees of a program: the far end of its serial line,
+// The ends of a program the benchmark holds: the far end of its serial line,
 // each byte timed on arrival, and (for hexsend) its terminal, read and
 // kept so that the program never blocks on a full screen. One poll serves
 // both, so that no byte waits for the other side's read.
-class FarEnd {
+class ProgramEnds {
 public:
     harness::Pty line;
     harness::Pty console;
     std::vector<harness::Line::Byte> received;
     std::string screen;
 
-    FarEnd() { line.makeRaw(); }
+    ProgramEnds() { line.makeRaw(); }
 
     // Reads both until `done` holds or `timeoutMs` has passed; false on time-out.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs);

@@ -6,7 +6,7 @@
 #include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void NetLine::finishAll(long long untilNs)
         lines[i]->socket_.finish(untilNs);
 }
 
-NetLine::NetLine(ComDevice& com) : socket_(com), com_(com)
+NetLine::NetLine(ComPort& com) : socket_(com), com_(com)
 {
     if (lineCount == 0) {
         atexit(finishAtExit);
@@ -70,7 +70,7 @@ void NetLine::hold(const unsigned char* bytes, size_t count, std::string& reply)
         data.resize(room);
         if (!overrun_)
             fprintf(stderr, "COM%d (%s): warning: overrun: more than %zu bytes came before the program read them; "
-                "the rest were dropped\n", com_.number, shownText(com_.path).c_str(), holdBound);
+                "the rest were dropped\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), holdBound);
         overrun_ = true;
     }
     held_ += data;

@@ -12,7 +12,7 @@
 // the wire hold its data bytes.
 class NetLine : public LineTransport {
 public:
-    explicit NetLine(ComDevice& com);
+    explicit NetLine(ComPort& com);
 
     // Every end closes each network line without a reset (NetSocket::finish):
     // a normal one, a lost line elsewhere, and a signal, which allows for
@@ -54,7 +54,7 @@ protected:
     bool takeHeld(unsigned char& byte);
 
     NetSocket socket_;
-    ComDevice& com_;
+    ComPort& com_;
     bool closed_ = false; // the server has closed; only what is held is left
     std::string held_;    // data bytes, read up to next_
     size_t next_ = 0;

@@ -17,7 +17,7 @@
 #include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"
 
 namespace {
@@ -106,7 +106,7 @@ void NetSocket::connect()
 {
     std::string host, port;
     bool bracketed = false;
-    if (!splitAddress(com_.path, host, port, bracketed))
+    if (!splitAddress(com_.standsFor.c_str(), host, port, bracketed))
         comFailed(com_, "cannot connect: the address must have the form host:port", 0);
     if (!usablePort(port))
         comFailed(com_, "cannot connect: the port must be a number from 1 to 65535 or a service name", 0);
@@ -329,7 +329,7 @@ size_t NetSocket::settle(long long untilNs, bool mayEnd)
                 closedByServer(err);
         }
         gaveUp_ = true;
-        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.path).c_str(),
+        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(),
             netText::notTaken(left).c_str());
         return left;
     }

@@ -2,13 +2,13 @@
 #include <stddef.h>
 #include <string>
 
-struct ComDevice;
+struct ComPort;
 
 // A TCP connection that carries one port's line. Every failure ends the
 // program with one line naming the port and its address.
 class NetSocket {
 public:
-    explicit NetSocket(const ComDevice& com) : com_(com) {}
+    explicit NetSocket(const ComPort& com) : com_(com) {}
 
     // Connects to the host:port after the scheme of the port's setting.
     void connect();
@@ -97,7 +97,7 @@ private:
     long long nextLookNs();
     size_t dataUnacknowledged() const { return dataEnd_ > acked_ ? size_t(dataEnd_ - acked_) : 0; }
 
-    const ComDevice& com_;
+    const ComPort& com_;
     int fd_ = -1;
     void (*decode_)(void*, const unsigned char*, size_t) = 0;
     void* owner_ = 0;

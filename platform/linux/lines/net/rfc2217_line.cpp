@@ -4,7 +4,7 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/common/telnet_codec.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/net_line.h"
 #include "platform/linux/system/clock.h"
 
@@ -16,7 +16,7 @@ const long long answerTimeoutNs = 3 * 1000000000LL;
 
 class Rfc2217Line : public NetLine {
 public:
-    explicit Rfc2217Line(ComDevice& com) : NetLine(com) {}
+    explicit Rfc2217Line(ComPort& com) : NetLine(com) {}
 
     void open() override
     {
@@ -101,7 +101,7 @@ private:
 
     bool warn(const char* what)
     {
-        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, shownText(com_.path).c_str(), what);
+        fprintf(stderr, "COM%d (%s): warning: %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), what);
         return true;
     }
 
@@ -111,7 +111,7 @@ private:
 
 } // namespace
 
-LineTransport* makeRfc2217Line(ComDevice& com)
+LineTransport* makeRfc2217Line(ComPort& com)
 {
     return new Rfc2217Line(com);
 }

@@ -1,13 +1,13 @@
 // A port on the network as raw TCP: every byte as it is, both ways. The
 // line's speed and framing belong to whoever serves the port.
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/net_line.h"
 
 namespace {
 
 class TcpLine : public NetLine {
 public:
-    explicit TcpLine(ComDevice& com) : NetLine(com) {}
+    explicit TcpLine(ComPort& com) : NetLine(com) {}
 
     void open() override
     {
@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-LineTransport* makeTcpLine(ComDevice& com)
+LineTransport* makeTcpLine(ComPort& com)
 {
     return new TcpLine(com);
 }

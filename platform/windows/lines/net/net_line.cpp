@@ -150,7 +150,7 @@ public:
         flush(false);
         return dataGone();
     }
-    bool outputKnown() const override { return true; }
+    bool confirmsOutput() const override { return true; }
 
     long long outputPollNs() const override
     {
@@ -229,7 +229,7 @@ private:
     void connectToServer()
     {
         startWinsock();
-        std::string address = com_.name.substr(com_.name.find("://") + 3);
+        std::string address = com_.standsFor.substr(com_.standsFor.find("://") + 3);
         size_t colon = address.rfind(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
             comFailed(com_, "cannot connect: the address must have the form host:port", 0);
@@ -493,7 +493,7 @@ private:
 
     void say(const std::string& what)
     {
-        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.name.c_str()).c_str(), what.c_str());
+        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), what.c_str());
     }
 
     bool warn(const char* what)

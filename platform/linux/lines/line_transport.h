@@ -1,54 +1,25 @@
 #pragma once
 #include <stddef.h>
 
-#include "platform/common/line_params.h"
+#include "platform/common/port_line.h"
 
-struct ComDevice;
+struct ComPort;
 
-// How one port's bytes travel: a tty device, or a connection on the network
-// with a codec riding on it (raw bytes, or telnet that also sets the remote
-// line). The line model (bit times and
-// status bits), the waiting code and the port table see only this.
-class LineTransport {
+// How one port's bytes travel, as Linux's waits watch it: a tty device, or
+// a connection on the network with a codec riding on it (raw bytes, or
+// telnet that also sets the remote line). Its bytes and its word on its
+// output are `PortLine`'s; here, the descriptor a wait polls and what the
+// wait does for it.
+class LineTransport : public PortLine {
 public:
-    virtual ~LineTransport() = default;
-
-    virtual bool isOpen() const = 0;
-
-    // Opens or connects, once. Ends the program with a message when that fails.
-    virtual void open() = 0;
-
     // The descriptor a wait polls: readable when something arrived (not
     // always a data byte), hung up or in error when the line is gone.
     virtual int pollFd() const = 0;
 
-    // Applies speed and framing. False when the far side keeps other
-    // settings; `kept` then says which.
-    virtual bool setUp(const LineParams& wanted, LineParams& kept) = 0;
-
-    // A data byte waits to be read; never blocks.
-    virtual bool dataWaiting() = 0;
-
-    // Takes one data byte; false when none waits.
-    virtual bool readByte(unsigned char& byte) = 0;
-
-    // Hands one data byte on, waiting while the transport cannot take it.
-    virtual void writeByte(unsigned char byte) = 0;
-
-    // The transport's own word on its output: false while it still holds
-    // bytes. True when it has nothing to say.
-    virtual bool outputDrained() = 0;
-
-    // False once it is known that it cannot tell how much output it holds.
-    virtual bool reportsOutputQueue() const = 0;
-
-    // True when a byte has left only once the far end confirms it (a
-    // network line's server acknowledges it): its word on its output is
-    // then always asked, and the line's time never overrules it.
-    virtual bool confirmsOutput() const { return false; }
-    // While bytes written wait for that confirmation, when to look again
-    // (monotonic ns), since no event tells of it; -1 when none wait. A
-    // pause waits for it first, so the bytes after a stall stay paced.
+    // While bytes written wait for the far end's confirmation
+    // (`confirmsOutput`), when to look again (monotonic ns), since no event
+    // tells of it; -1 when none wait. A pause waits for it first, so the
+    // bytes after a stall stay paced.
     virtual long long outputRecheckNs() { return -1; }
     // At the program's end: waits, bounded, until the far end has confirmed
     // every byte written; how many it did not (said on standard error).
@@ -78,8 +49,8 @@ public:
 };
 
 // One kind per transport; each reports its failures through `com`.
-LineTransport* makeTtyLine(ComDevice& com);
-// A network line, by the scheme of the port's setting (`com.path`); 0 when
-// it names none. namesNetLine: whether a setting does.
-LineTransport* makeNetLine(ComDevice& com);
+LineTransport* makeTtyLine(ComPort& com);
+// A network line, by the scheme of what stands for the port
+// (`com.standsFor`); 0 when it names none. namesNetLine: whether a setting does.
+LineTransport* makeNetLine(ComPort& com);
 bool namesNetLine(const char* setting);

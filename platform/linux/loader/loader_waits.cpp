@@ -21,8 +21,8 @@ public:
     bool keyboardEnded() override { return ::keyboardEnded(); }
     std::string portShown() override
     {
-        ComDevice* com = comByPort(0);
-        return com ? com->path : "";
+        ComPort* com = comByPort(0);
+        return com ? com->standsFor : "";
     }
     const char* lineWord() override { return comLineWord; }
     void wakeBy(long long atNs) override { ::wakeBy(atNs); }
@@ -61,8 +61,8 @@ int waitRanOut()
 int lineDelivered()
 {
     bool all = true;
-    comForEachOpen([&](ComDevice& com) {
-        if (com.transport->awaitOutputTaken() > 0)
+    comForEachOpen([&](ComPort& com) {
+        if (transportOf(com)->awaitOutputTaken() > 0)
             all = false;
     });
     return all;

@@ -3,6 +3,6 @@
 
 unsigned short biosComBase(int index)
 {
-    ComDevice* com = comByPort(index);
+    ComPort* com = comByPort(index);
     return com ? com->base : 0;
 }

@@ -14,9 +14,9 @@ void biosComInit(int port, unsigned char param)
     // A PC sets up a missing port without complaint; here a word helps
     // whoever forgot to name the device, or named one that cannot serve.
     comTellRefusals();
-    ComDevice* com = comByPort(port);
+    ComPort* com = comByPort(port);
     if (!com) {
-        if (port < 0 || port > 3 || !comTable()[port].refusal.empty())
+        if (port < 0 || port > 3 || !comRefusal(port).empty())
             return;
         char variable[8];
         snprintf(variable, sizeof variable, "COM%d", port + 1);
@@ -35,5 +35,5 @@ void biosComInit(int port, unsigned char param)
         }
         return;
     }
-    comLineInit(*com, param, com->path);
+    comLineInit(*com, param);
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/ports/com_table.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,51 +19,56 @@ bool startsWith(const char* text, const char* prefix)
     return strncasecmp(text, prefix, strlen(prefix)) == 0;
 }
 
+std::string refusals[4]; // why a COMn setting names nothing usable, when it does not
+
 // The COMn setting picks the kind of line: an address on the network by its
 // scheme, anything else a tty device. A value is used whole or not at all:
 // one cut to fit would name something else.
-void discover(ComDevice& com, int index)
+void discover(ComPort& com, int index)
 {
     char variable[16];
     snprintf(variable, sizeof variable, "COM%d", index + 1);
     com.number = index + 1;
     const char* setting = getenv(variable);
+    std::string& refusal = refusals[index];
     std::string problem;
-    if (setting && strlen(setting) >= sizeof com.path) {
-        com.refusal = std::string(variable) + ": the value is " + std::to_string(strlen(setting)) +
-                      " characters long, more than a path may be (" + std::to_string(sizeof com.path - 1) +
-                      "); the port counts as missing";
+    char path[PATH_MAX];
+    if (setting && strlen(setting) >= sizeof path) {
+        refusal = std::string(variable) + ": the value is " + std::to_string(strlen(setting)) +
+                  " characters long, more than a path may be (" + std::to_string(sizeof path - 1) +
+                  "); the port counts as missing";
     } else if (setting && startsWith(setting, "telnet://")) {
         // Plain telnet does not set the remote line; the two kinds that work
         // are named, rather than looking for a file of that name.
-        com.refusal = std::string(variable) + "=" + setting +
-                      ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
+        refusal = std::string(variable) + "=" + setting +
+                  ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
     } else if (setting && namesNetLine(setting)) {
-        snprintf(com.path, sizeof com.path, "%s", setting);
+        com.standsFor = setting;
         com.transport = makeNetLine(com);
         com.base = conventionalComBases[index];
-    } else if (findTtyDevice(index, setting, com.path, sizeof com.path, problem)) {
+    } else if (findTtyDevice(index, setting, path, sizeof path, problem)) {
+        com.standsFor = path;
         com.transport = makeTtyLine(com);
-        unsigned short base = ttyKernelBase(com.path);
+        unsigned short base = ttyKernelBase(path);
         com.base = base ? base : conventionalComBases[index];
     } else if (!problem.empty()) {
-        com.refusal = std::string(variable) + "=" + setting + ": " + problem + "; the port counts as missing";
+        refusal = std::string(variable) + "=" + setting + ": " + problem + "; the port counts as missing";
     }
 }
 
 } // namespace
 
-ComDevice* comTable()
+ComPort* comTable()
 {
-    return comTableFound<ComDevice>(discover);
+    return comTableFound(discover);
 }
 
-ComDevice* comByPort(int port)
+ComPort* comByPort(int port)
 {
     return comOfPort(comTable(), port);
 }
 
-ComDevice* comByAddress(unsigned short address, int* reg)
+ComPort* comByAddress(unsigned short address, int* reg)
 {
     return comAnswering(comTable(), address, reg);
 }
@@ -73,8 +79,14 @@ void comTellRefusals()
     if (told)
         return;
     told = true;
-    ComDevice* table = comTable();
-    for (int i = 0; i < 4; i++)
-        if (!table[i].refusal.empty())
-            fprintf(stderr, "%s\n", shownText(table[i].refusal.c_str()).c_str());
+    comTable();
+    for (const std::string& refusal : refusals)
+        if (!refusal.empty())
+            fprintf(stderr, "%s\n", shownText(refusal.c_str()).c_str());
+}
+
+const std::string& comRefusal(int index)
+{
+    comTable();
+    return refusals[index];
 }

@@ -14,16 +14,16 @@ void printSerialList(FILE* out)
     for (const SerialCandidate& c : found)
         fprintf(out, "  %s%s%s\n", c.path.c_str(), c.note.empty() ? "" : "  ", c.note.c_str());
     fprintf(out, "\nThe ports now:\n");
-    ComDevice* table = comTable();
+    ComPort* table = comTable();
     for (int i = 0; i < 4; i++) {
-        const ComDevice& com = table[i];
+        const ComPort& com = table[i];
         char variable[8];
         snprintf(variable, sizeof variable, "COM%d", i + 1);
         const char* setting = getenv(variable);
-        if (com.path[0])
-            fprintf(out, "  %s  %s%s\n", variable, com.path, setting ? "" : " (unset: the machine's own UART)");
-        else if (!com.refusal.empty())
-            fprintf(out, "  %s  none: %s\n", variable, com.refusal.c_str());
+        if (!com.standsFor.empty())
+            fprintf(out, "  %s  %s%s\n", variable, com.standsFor.c_str(), setting ? "" : " (unset: the machine's own UART)");
+        else if (!comRefusal(i).empty())
+            fprintf(out, "  %s  none: %s\n", variable, comRefusal(i).c_str());
         else if (setting)
             fprintf(out, "  %s  none (set but empty)\n", variable);
         else

@@ -6,17 +6,12 @@
 #include "platform/common/shown_text.h"
 #include "platform/windows/system/system_message.h"
 
-void comOpen(ComPort& com)
-{
-    com.transport->open();
-}
-
 void comFailed(const ComPort& com, const char* what, unsigned long err)
 {
     fflush(stdout);
     // The name is the setting's value: shown so that none of it can act on
     // the console.
-    std::string name = shownText(com.name.c_str());
+    std::string name = shownText(com.standsFor.c_str());
     if (err)
         fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
     else

@@ -1,24 +1,19 @@
 #pragma once
-#include <string>
-
-#include "platform/common/line_params.h"
+#include "platform/common/com_port.h"
 #include "platform/windows/lines/line_transport.h"
 
-// One of COM1..COM4: what stands for it and the model of its line.
-struct ComPort {
-    int number = 0;        // 1..4
-    std::string name;      // the device ("\\.\COM3") or address; "" when nothing stands for the port
-    unsigned short base = 0; // I/O base the port table shows, 0 = absent
-    LineTransport* transport = 0;
-    LineParams line = decodeLineParams(0xE3);
-    long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
-};
+// What Windows adds to a port's record (platform/common's `ComPort`): the
+// line as its waits watch it, and how a failure is told.
 
 // What messages call the thing that stands for a port here.
 const char* const comLineWord = "port";
 
-// Opens the line (once). Ends the program with a message when that fails.
-void comOpen(ComPort& com);
+// The port's line as Windows made it (every transport here is a
+// `LineTransport`); 0 when nothing stands for the port.
+inline LineTransport* transportOf(const ComPort& com)
+{
+    return static_cast<LineTransport*>(com.transport);
+}
 
 // The line failed: one line naming port, device and reason (with Windows'
 // words for `err` when it is not 0), status 1.

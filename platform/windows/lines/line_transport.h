@@ -3,37 +3,15 @@
 
 #include <string>
 
-#include "platform/common/line_params.h"
+#include "platform/common/port_line.h"
 
-// How one port's bytes travel: a serial device, or a connection on the
-// network with a codec riding on it (raw bytes, or telnet that also sets the
-// remote line). The line model and the waits see only this.
-class LineTransport {
+// How one port's bytes travel, as Windows' waits watch it: a serial
+// device, or a connection on the network with a codec riding on it (raw
+// bytes, or telnet that also sets the remote line). Its bytes and its word
+// on its output are `PortLine`'s; here, the event a wait watches and what
+// the wait does for it.
+class LineTransport : public PortLine {
 public:
-    virtual ~LineTransport() = default;
-
-    virtual bool isOpen() const = 0;
-    // Opens or connects, once. Ends the program with a message when that fails.
-    virtual void open() = 0;
-
-    // Applies speed and framing. False when the far side keeps other
-    // settings; `kept` then says which.
-    virtual bool setUp(const LineParams& wanted, LineParams& kept) = 0;
-
-    // A data byte waits to be read; never blocks.
-    virtual bool dataWaiting() = 0;
-    // Takes one data byte; false when none waits.
-    virtual bool readByte(unsigned char& byte) = 0;
-    // Hands one data byte on, waiting while the transport cannot take it.
-    virtual void writeByte(unsigned char byte) = 0;
-
-    // The transport's own word on its output: false while it still holds
-    // bytes. True when it has nothing to say.
-    virtual bool outputDrained() { return true; }
-    // True when outputDrained is the far end's own word (a network line:
-    // the server has acknowledged every byte), believed however long it
-    // takes: the transport bounds that wait itself, and loses the line.
-    virtual bool outputKnown() const { return false; }
     // While its output waits: how soon to ask again.
     virtual long long outputPollNs() const { return 1000000; }
     // When it wants a look (inputSignalled) even if nothing came: while what
@@ -59,7 +37,7 @@ struct ComPort;
 
 // One kind per transport; each reports its failures through `com`.
 LineTransport* makeSerialLine(ComPort& com);
-// A network line, by the scheme of the port's setting (`com.name`); 0 when
+// A network line, by the scheme of what stands for the port (`com.standsFor`); 0 when
 // it names none. namesNetLine: whether a setting does.
 LineTransport* makeNetLine(ComPort& com);
 bool namesNetLine(const std::string& setting);

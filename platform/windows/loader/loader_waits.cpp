@@ -37,7 +37,7 @@ public:
     std::string portShown() override
     {
         ComPort* com = comByPort(0);
-        return com ? shownText(com->name.c_str()) : "";
+        return com ? shownText(com->standsFor.c_str()) : "";
     }
     const char* lineWord() override { return comLineWord; }
     void wakeBy(long long atNs) override
@@ -100,7 +100,7 @@ int lineDelivered()
     ComPort* com = comByPort(0);
     if (!com || !com->transport || !com->transport->isOpen())
         return 1;
-    LineTransport::Delivery delivery = com->transport->finish();
+    LineTransport::Delivery delivery = transportOf(*com)->finish();
     handlePendingCtrl(); // a Ctrl-C cut the wait short: the line is closed, the end is Ctrl-C's
     if (delivery.notTaken == 0 && !delivery.unconfirmed)
         return 1;

@@ -18,5 +18,5 @@ void biosComInit(int port, unsigned char param)
         fprintf(stderr, "%s; set COM%d to one\n", noLineStandsFor(port + 1, comLineWord).c_str(), port + 1);
         return;
     }
-    comLineInit(*com, param, com->name.c_str());
+    comLineInit(*com, param);
 }

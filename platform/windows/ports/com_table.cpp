@@ -36,11 +36,11 @@ void discover(ComPort& com, int index)
         // Windows' own port of that name, when it has one.
         if (!windowsListsPort(variable))
             return;
-        com.name = deviceName(variable);
+        com.standsFor = deviceName(variable);
         com.transport = makeSerialLine(com);
         break;
     case ComSetting::value:
-        com.name = deviceName(setting);
+        com.standsFor = deviceName(setting);
         com.transport = namesNetLine(setting) ? makeNetLine(com) : makeSerialLine(com);
         break;
     }
@@ -54,22 +54,22 @@ public:
     ComPort* com = 0;
     HANDLE waitHandle() override
     {
-        LineTransport* t = com->transport;
+        LineTransport* t = transportOf(*com);
         if (!t || !t->isOpen())
             return 0;
         // Also while its output waits: the event tells when it may go on.
         return !t->dataWaiting() || t->attentionDueNs() >= 0 ? t->inputEvent() : 0;
     }
-    void signalled() override { com->transport->inputSignalled(); }
+    void signalled() override { transportOf(*com)->inputSignalled(); }
     long long deadlineNs() override
     {
-        LineTransport* t = com->transport;
+        LineTransport* t = transportOf(*com);
         return t && t->isOpen() ? t->attentionDueNs() : -1;
     }
     bool outputWaits() override
     {
-        LineTransport* t = com->transport;
-        return t && t->isOpen() && t->outputKnown() && !t->outputDrained();
+        LineTransport* t = transportOf(*com);
+        return t && t->isOpen() && t->confirmsOutput() && !t->outputDrained();
     }
 };
 
@@ -89,7 +89,7 @@ ComSetting readComSetting(const char* variable, std::string& value)
 
 ComPort* comTable()
 {
-    return comTableFound<ComPort>([](ComPort& com, int index) {
+    return comTableFound([](ComPort& com, int index) {
         static PortSource sources[4];
         discover(com, index);
         if (com.transport) {

@@ -23,8 +23,8 @@ void printSerialList(FILE* out)
         snprintf(variable, sizeof variable, "COM%d", i + 1);
         std::string value;
         ComSetting setting = readComSetting(variable, value);
-        if (!com.name.empty())
-            fprintf(out, "  %s  %s%s\n", variable, shownText(com.name.c_str()).c_str(),
+        if (!com.standsFor.empty())
+            fprintf(out, "  %s  %s%s\n", variable, shownText(com.standsFor.c_str()).c_str(),
                 setting == ComSetting::unset ? " (unset: Windows' port of that name)" : "");
         else if (setting == ComSetting::empty)
             fprintf(out, "  %s  none (set but empty)\n", variable);

@@ -12,7 +12,7 @@
 #include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"
 
 namespace {
@@ -217,7 +217,7 @@ size_t Connector::settle(long long untilNs, bool mayEnd)
                 closedByServer(err);
         }
         gaveUp_ = true;
-        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.path).c_str(),
+        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(),
             netText::notTaken(left).c_str());
         return left;
     }

@@ -2,7 +2,7 @@
 #include <stddef.h>
 #include <string>
 
-struct ComDevice;
+struct ComPort;
 
 // A connection that carries one port's line as a byte stream, over a
 // connected socket: what every kind of connection shares. Each kind says how
@@ -10,7 +10,7 @@ struct ComDevice;
 // naming the port and its address.
 class Connector {
 public:
-    explicit Connector(const ComDevice& com) : com_(com) {}
+    explicit Connector(const ComPort& com) : com_(com) {}
     virtual ~Connector() = default;
 
     // Reaches the server the port's setting names, once.
@@ -100,7 +100,7 @@ protected:
     // false when time ran out. Signals are acted on.
     static bool awaitEvents(int fd, short events, long long deadlineNs, short& revents);
 
-    const ComDevice& com_;
+    const ComPort& com_;
 
 private:
     [[noreturn]] void sendFailed(int err);
@@ -134,5 +134,5 @@ private:
 };
 
 // Kinds of connection, one per way of reaching the server.
-Connector* makeTcpConnector(const ComDevice& com);  // host:port
-Connector* makeUnixConnector(const ComDevice& com); // a Unix-domain socket's path
+Connector* makeTcpConnector(const ComPort& com);  // host:port
+Connector* makeUnixConnector(const ComPort& com); // a Unix-domain socket's path

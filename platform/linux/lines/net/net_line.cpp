@@ -6,7 +6,7 @@
 #include "platform/common/net_texts.h"
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"
 
 namespace {
@@ -27,7 +27,7 @@ void NetLine::finishAll(long long untilNs)
         lines[i]->connector_->finish(untilNs);
 }
 
-NetLine::NetLine(ComDevice& com, Connector* connector, LineCodec* (*makeCodec)(CodecLink&))
+NetLine::NetLine(ComPort& com, Connector* connector, LineCodec* (*makeCodec)(CodecLink&))
     : com_(com), connector_(connector), codec_(makeCodec(*this))
 {
     if (lineCount == 0) {
@@ -126,7 +126,7 @@ bool NetLine::awaitServer(const std::function<bool()>& done, long long timeoutNs
 
 void NetLine::say(const std::string& what)
 {
-    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.path).c_str(), what.c_str());
+    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), what.c_str());
 }
 
 void NetLine::warn(const char* what)

@@ -15,7 +15,7 @@
 // server closed).
 class NetLine : public LineTransport, private CodecLink {
 public:
-    NetLine(ComDevice& com, Connector* connector, LineCodec* (*makeCodec)(CodecLink&));
+    NetLine(ComPort& com, Connector* connector, LineCodec* (*makeCodec)(CodecLink&));
 
     // Every end closes each network line without a reset (Connector::finish):
     // a normal one, a lost line elsewhere, and a signal, which allows for
@@ -67,7 +67,7 @@ private:
     // Once the server has closed, the line is lost when nothing is held.
     void endIfClosedAndEmpty();
 
-    ComDevice& com_;
+    ComPort& com_;
     std::unique_ptr<Connector> connector_;
     std::unique_ptr<LineCodec> codec_;
     bool closed_ = false; // the server has closed; only what is held is left

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "platform/common/line_codec.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
 #include "platform/linux/lines/net/net_line.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 struct NetScheme {
     const char* prefix;
-    Connector* (*connector)(const ComDevice&);
+    Connector* (*connector)(const ComPort&);
     LineCodec* (*codec)(CodecLink&);
 };
 
@@ -38,8 +38,8 @@ bool namesNetLine(const char* setting)
     return schemeOf(setting) != 0;
 }
 
-LineTransport* makeNetLine(ComDevice& com)
+LineTransport* makeNetLine(ComPort& com)
 {
-    const NetScheme* scheme = schemeOf(com.path);
+    const NetScheme* scheme = schemeOf(com.standsFor.c_str());
     return scheme ? new NetLine(com, scheme->connector(com), scheme->codec) : 0;
 }

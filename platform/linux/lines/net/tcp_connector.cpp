@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/common/net_texts.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
 #include "platform/linux/system/clock.h"
 
@@ -61,7 +61,7 @@ bool usablePort(const std::string& port)
 
 class TcpConnector : public Connector {
 public:
-    explicit TcpConnector(const ComDevice& com) : Connector(com) {}
+    explicit TcpConnector(const ComPort& com) : Connector(com) {}
 
 private:
     int dial() override;
@@ -73,7 +73,7 @@ int TcpConnector::dial()
 {
     std::string host, port;
     bool bracketed = false;
-    if (!splitAddress(com_.path, host, port, bracketed))
+    if (!splitAddress(com_.standsFor.c_str(), host, port, bracketed))
         comFailed(com_, "cannot connect: the address must have the form host:port", 0);
     if (!usablePort(port))
         comFailed(com_, "cannot connect: the port must be a number from 1 to 65535 or a service name", 0);
@@ -141,7 +141,7 @@ int TcpConnector::dial()
     return connected;
 }
 
-Connector* makeTcpConnector(const ComDevice& com)
+Connector* makeTcpConnector(const ComPort& com)
 {
     return new TcpConnector(com);
 }

@@ -10,19 +10,19 @@
 #include <unistd.h>
 #include <linux/sockios.h>
 
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
 
 namespace {
 
 class UnixConnector : public Connector {
 public:
-    explicit UnixConnector(const ComDevice& com) : Connector(com) {}
+    explicit UnixConnector(const ComPort& com) : Connector(com) {}
 
 private:
     int dial() override
     {
-        const char* path = strstr(com_.path, "://") + 3;
+        const char* path = strstr(com_.standsFor.c_str(), "://") + 3;
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         if (!*path || strlen(path) >= sizeof address.sun_path)
@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-Connector* makeUnixConnector(const ComDevice& com)
+Connector* makeUnixConnector(const ComPort& com)
 {
     return new UnixConnector(com);
 }

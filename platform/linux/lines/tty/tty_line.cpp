@@ -9,7 +9,7 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/line_transport.h"
 #include "platform/linux/lines/tty/tty_lock.h"
 #include "platform/linux/lines/tty/uucp_lock.h"
@@ -46,7 +46,7 @@ LineParams describe(const termios& tio)
 
 class TtyLine : public LineTransport {
 public:
-    explicit TtyLine(ComDevice& com) : com_(com) {}
+    explicit TtyLine(ComPort& com) : com_(com) {}
 
     bool isOpen() const override { return fd_ >= 0; }
     int pollFd() const override { return fd_; }
@@ -67,7 +67,7 @@ public:
         if (fd_ >= 0)
             return;
         uucpLock(com_);
-        int fd = ::open(com_.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int fd = ::open(com_.standsFor.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             comFailed(com_, "cannot open", errno);
         termios tio;
@@ -204,7 +204,7 @@ private:
         fprintf(stderr,
             "COM%d (%s): warning: the device never reports its output as sent (%s); "
             "timing the line by its speed alone\n",
-            com_.number, shownText(com_.path).c_str(), report);
+            com_.number, shownText(com_.standsFor.c_str()).c_str(), report);
         return false;
     }
 
@@ -222,7 +222,7 @@ private:
         return false;
     }
 
-    ComDevice& com_;
+    ComPort& com_;
     int fd_ = -1;              // open once, on first use
     bool noOutqReport_ = false; // the device cannot tell its output queue
     bool noLsrReport_ = false;  // the device cannot tell its line status
@@ -230,7 +230,7 @@ private:
 
 } // namespace
 
-LineTransport* makeTtyLine(ComDevice& com)
+LineTransport* makeTtyLine(ComPort& com)
 {
     return new TtyLine(com);
 }

@@ -4,9 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 
-void ttyLock(const ComDevice& com, int fd)
+void ttyLock(const ComPort& com, int fd)
 {
     // Like other serial tools on Linux: one program per line.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -16,7 +16,7 @@
 
 #include "platform/common/shown_text.h"
 #include "platform/linux/events/signals.h"
-#include "platform/linux/lines/com_device.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/tty/lock_owner.h"
 
 namespace {
@@ -72,7 +72,7 @@ const char* oddKind(mode_t mode)
 // whatever was planted there must not block the program (a FIFO), lead it
 // elsewhere (a link) or flood it (a huge file). Anything but a plain file
 // ends the program with a message saying what it is.
-Found look(const ComDevice& com, const char* path)
+Found look(const ComPort& com, const char* path)
 {
     Found found;
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -175,13 +175,13 @@ void removeAtExit()
 
 } // namespace
 
-void uucpLock(const ComDevice& com)
+void uucpLock(const ComPort& com)
 {
     struct stat st;
     if (stat(lockDirectory, &st) != 0 || !S_ISDIR(st.st_mode))
         return; // no lock directory: no tool here locks that way
     char path[PATH_MAX];
-    if (!lockPath(com.path, path, sizeof path) || heldCount == 4)
+    if (!lockPath(com.standsFor.c_str(), path, sizeof path) || heldCount == 4)
         return;
     snprintf(held[heldCount], sizeof held[0], "%s", path);
     for (int attempt = 0; attempt < 3; attempt++) {
@@ -195,14 +195,14 @@ void uucpLock(const ComDevice& com)
             return;
         }
         if (err != EEXIST) {
-            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.path).c_str(),
+            fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.standsFor.c_str()).c_str(),
                 shownText(path).c_str(), strerror(err));
             return;
         }
         Found lock = look(com, path);
         if (lock.gone)
             continue; // removed meanwhile: try again, and never remove what may be a new one
-        if (stillHeld(lock, com.path)) {
+        if (stillHeld(lock, com.standsFor.c_str())) {
             std::string what = "in use by another program (process " + std::to_string(lock.owner) + ", lock file " +
                                path + ")";
             comFailed(com, what.c_str(), 0);

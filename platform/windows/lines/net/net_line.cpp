@@ -120,7 +120,7 @@ bool NetLine::awaitServer(const std::function<bool()>& done, long long timeoutNs
 
 void NetLine::say(const std::string& what)
 {
-    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.name.c_str()).c_str(), what.c_str());
+    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), what.c_str());
 }
 
 void NetLine::warn(const char* what)

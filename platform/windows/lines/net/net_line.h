@@ -33,7 +33,7 @@ public:
         connector_->flush(false);
         return connector_->dataGone();
     }
-    bool outputKnown() const override { return true; }
+    bool confirmsOutput() const override { return true; }
     long long outputPollNs() const override { return connector_->outputPollNs(); }
     long long attentionDueNs() override { return connector_->attentionDueNs(); }
     Delivery finish() override { return connector_->finish(); }

@@ -38,6 +38,6 @@ bool namesNetLine(const std::string& setting)
 
 LineTransport* makeNetLine(ComPort& com)
 {
-    const NetScheme* scheme = schemeOf(com.name);
+    const NetScheme* scheme = schemeOf(com.standsFor);
     return scheme ? new NetLine(com, scheme->connector(com), scheme->codec) : 0;
 }

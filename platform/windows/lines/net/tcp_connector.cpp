@@ -17,7 +17,7 @@ public:
 private:
     SOCKET dial() override
     {
-        std::string address = com_.name.substr(com_.name.find("://") + 3);
+        std::string address = com_.standsFor.substr(com_.standsFor.find("://") + 3);
         size_t colon = address.rfind(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
             comFailed(com_, "cannot connect: the address must have the form host:port", 0);

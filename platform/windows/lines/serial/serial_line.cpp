@@ -4,11 +4,14 @@
 #include <windows.h>
 
 #include <ctype.h>
+#include <stdio.h>
 
 #include <string>
 
+#include "platform/common/shown_text.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/serial/line_dcb.h"
+#include "platform/windows/system/clock.h"
 
 namespace {
 
@@ -32,10 +35,10 @@ public:
     {
         if (isOpen())
             return;
-        mutex_ = CreateMutexA(0, FALSE, portMutexName(com_.name).c_str());
+        mutex_ = CreateMutexA(0, FALSE, portMutexName(com_.standsFor).c_str());
         if (mutex_ && GetLastError() == ERROR_ALREADY_EXISTS)
             comFailed(com_, "in use by another program", 0);
-        handle_ = CreateFileA(com_.name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, 0, OPEN_EXISTING,
+        handle_ = CreateFileA(com_.standsFor.c_str(), GENERIC_READ | GENERIC_WRITE, 0, 0, OPEN_EXISTING,
             FILE_FLAG_OVERLAPPED, 0);
         if (handle_ == INVALID_HANDLE_VALUE) {
             DWORD err = GetLastError();
@@ -119,13 +122,27 @@ public:
             comFailed(com_, "line lost: the device took no byte", 0);
     }
 
+    // The driver's count of bytes still to go, believed only for a while
+    // past the line's own time: drivers differ in what they report (Wine's
+    // is always 0, some adapters' never falls), and one that keeps saying
+    // "busy" would otherwise hold the program for ever.
     bool outputDrained() override
     {
+        if (driverIgnored_)
+            return true;
         DWORD errors = 0;
         COMSTAT stat = {};
         if (!ClearCommError(handle_, &errors, &stat))
             return true; // nothing to say; a lost device shows in the read
-        return stat.cbOutQue == 0;
+        if (stat.cbOutQue == 0)
+            return true;
+        if (nowNs() - com_.lineBusyUntilNs > driverBoundNs) {
+            fprintf(stderr, "COM%d (%s): warning: the driver keeps reporting bytes to send; timed by the line "
+                            "from now on\n", com_.number, shownText(com_.standsFor.c_str()).c_str());
+            driverIgnored_ = true;
+            return true;
+        }
+        return false;
     }
 
     HANDLE inputEvent() const override { return readDone_; }
@@ -137,6 +154,9 @@ public:
     }
 
 private:
+    // How long past the line's own time a driver's "still sending" is believed.
+    static constexpr long long driverBoundNs = 200 * 1000000LL;
+
     void startRead()
     {
         while (!held_ && !reading_) {
@@ -190,6 +210,7 @@ private:
     OVERLAPPED readOv_ = {};
     bool reading_ = false;
     bool held_ = false;
+    bool driverIgnored_ = false; // its output count disagreed for too long
     unsigned char byte_ = 0;
     unsigned char out_ = 0;
 };

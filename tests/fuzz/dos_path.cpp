@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/common/dos_path_rules.h"
+#include "platform/common/files/dos_path_rules.h"
 #include "platform/linux/files/dos_path.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/common/key_decoder.h"
-#include "platform/common/key_sequences.h"
+#include "platform/common/console/key_decoder.h"
+#include "platform/common/console/key_sequences.h"
 #include "tests/fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)

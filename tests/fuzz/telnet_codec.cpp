@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/common/telnet_codec.h"
+#include "platform/common/lines/net/telnet_codec.h"
 #include "tests/fuzz/check.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/common/line_params.h"
+#include "platform/common/lines/line_params.h"
 #include "tests/harness/program_table.h"
 
 namespace harness {

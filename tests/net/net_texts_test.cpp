@@ -2,7 +2,7 @@
 // how one that may not is shown.
 #include <gtest/gtest.h>
 
-#include "platform/common/net_texts.h"
+#include "platform/common/lines/net/net_texts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // reads, escaped bytes inside a subnegotiation, negotiation it must refuse.
 #include <gtest/gtest.h>
 
-#include "platform/common/telnet_codec.h"
+#include "platform/common/lines/net/telnet_codec.h"
 #include "tests/net/telnet_bytes.h"
 
 using namespace nettest;

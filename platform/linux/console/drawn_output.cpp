@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#include "platform/common/pc_glyphs.h"
+#include "platform/common/console/pc_glyphs.h"
 #include "platform/linux/console/screen_line.h"
 #include "platform/linux/system/whole_write.h"
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "platform/common/key_decoder.h"
-#include "platform/common/key_tests.h"
-#include "platform/common/progress.h"
+#include "platform/common/console/key_decoder.h"
+#include "platform/common/console/key_tests.h"
+#include "platform/common/events/progress.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"

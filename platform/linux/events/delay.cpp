@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "platform/common/progress.h"
+#include "platform/common/events/progress.h"
 #include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/common/dos_path_rules.h"
+#include "platform/common/files/dos_path_rules.h"
 
 namespace {
 

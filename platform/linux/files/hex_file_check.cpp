@@ -4,8 +4,8 @@
 
 #include <stdio.h>
 
-#include "platform/common/hex_looks.h"
-#include "platform/common/dos_path_stand_in.h"
+#include "platform/common/loader/hex_looks.h"
+#include "platform/common/files/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
 #include "platform/textfile.h"
 

@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "platform/common/dos_text.h"
-#include "platform/common/text_file_problems.h"
+#include "platform/common/files/dos_text.h"
+#include "platform/common/files/text_file_problems.h"
 #include "platform/linux/files/dos_path.h"
-#include "platform/common/dos_path_stand_in.h"
+#include "platform/common/files/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"

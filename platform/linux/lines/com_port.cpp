@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 
 void comFailed(const ComPort& com, const char* what, int err)
 {

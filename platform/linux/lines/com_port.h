@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/common/com_port.h"
+#include "platform/common/ports/com_port.h"
 #include "platform/linux/lines/line_transport.h"
 
 // What Linux adds to a port's record (platform/common's `ComPort`): the

@@ -1,7 +1,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "platform/common/port_line.h"
+#include "platform/common/lines/port_line.h"
 
 struct ComPort;
 

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/common/loader_waits_model.h"
+#include "platform/common/loader/loader_waits_model.h"
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/files/hex_file_check.h"

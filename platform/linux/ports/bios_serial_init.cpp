@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/common/com_line_init.h"
-#include "platform/common/port_texts.h"
+#include "platform/common/ports/com_line_init.h"
+#include "platform/common/ports/port_texts.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
 #include "platform/pc.h"

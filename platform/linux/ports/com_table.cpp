@@ -6,9 +6,9 @@
 #include <string.h>
 #include <strings.h>
 
-#include "platform/common/com_table_rules.h"
-#include "platform/common/port_addresses.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/ports/com_table_rules.h"
+#include "platform/common/ports/port_addresses.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
 
 namespace {

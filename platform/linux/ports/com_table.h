@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/common/com_table_rules.h"
+#include "platform/common/ports/com_table_rules.h"
 #include "platform/linux/lines/com_port.h"
 
 // COM1..COM4 as the programs find them: what each COMn setting names, made

@@ -10,7 +10,7 @@
 
 #include <poll.h>
 
-#include "platform/common/line_status_model.h"
+#include "platform/common/ports/line_status_model.h"
 #include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/common/command_line.h"
-#include "platform/common/argument_settings.h"
+#include "platform/common/startup/command_line.h"
+#include "platform/common/startup/argument_settings.h"
 #include "platform/linux/ports/serial_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <io.h>
 #include <stdio.h>
 
-#include "platform/common/pc_glyphs.h"
+#include "platform/common/console/pc_glyphs.h"
 
 namespace {
 

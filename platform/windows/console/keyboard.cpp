@@ -6,9 +6,9 @@
 #include <stdlib.h>
 
 #include "console/console.h"
-#include "platform/common/key_decoder.h"
-#include "platform/common/key_tests.h"
-#include "platform/common/progress.h"
+#include "platform/common/console/key_decoder.h"
+#include "platform/common/console/key_tests.h"
+#include "platform/common/events/progress.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"

@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "platform/common/progress.h"
+#include "platform/common/events/progress.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/system/clock.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/common/dos_path_rules.h"
-#include "platform/common/dos_path_stand_in.h"
-#include "platform/common/dos_text.h"
-#include "platform/common/text_file_problems.h"
+#include "platform/common/files/dos_path_rules.h"
+#include "platform/common/files/dos_path_stand_in.h"
+#include "platform/common/files/dos_text.h"
+#include "platform/common/files/text_file_problems.h"
 #include "platform/textfile.h"
 #include "platform/windows/system/system_message.h"
 

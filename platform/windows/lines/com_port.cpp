@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/windows/system/system_message.h"
 
 void comFailed(const ComPort& com, const char* what, unsigned long err)

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/common/port_line.h"
+#include "platform/common/lines/port_line.h"
 
 // How one port's bytes travel, as Windows' waits watch it: a serial
 // device, or a connection on the network with a codec riding on it (raw

@@ -5,11 +5,11 @@
 
 #include <stdio.h>
 
-#include "platform/common/dos_path_stand_in.h"
-#include "platform/common/hex_looks.h"
-#include "platform/common/loader_waits_model.h"
-#include "platform/common/net_texts.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/files/dos_path_stand_in.h"
+#include "platform/common/loader/hex_looks.h"
+#include "platform/common/loader/loader_waits_model.h"
+#include "platform/common/lines/net/net_texts.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/textfile.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/console/keyboard.h"

@@ -2,8 +2,8 @@
 // (`com_line_init`); here, what is said of a port nothing stands for.
 #include <stdio.h>
 
-#include "platform/common/com_line_init.h"
-#include "platform/common/port_texts.h"
+#include "platform/common/ports/com_line_init.h"
+#include "platform/common/ports/port_texts.h"
 #include "platform/pc.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/ports/com_table.h"

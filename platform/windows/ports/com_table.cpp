@@ -7,8 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/common/com_table_rules.h"
-#include "platform/common/port_addresses.h"
+#include "platform/common/ports/com_table_rules.h"
+#include "platform/common/ports/port_addresses.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/lines/serial/serial_comm_list.h"
 

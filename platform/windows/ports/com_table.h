@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/common/com_table_rules.h"
+#include "platform/common/ports/com_table_rules.h"
 #include "platform/windows/lines/com_port.h"
 
 // COM1..COM4 as the programs find them: a COMn setting, or Windows' own

@@ -4,7 +4,7 @@
 // transport's word on its output is asked at every read once the line's own
 // time has run out (a serial driver's count is bounded by the serial line
 // itself, a network line's acknowledgement by the network line).
-#include "platform/common/line_status_model.h"
+#include "platform/common/ports/line_status_model.h"
 #include "platform/pc.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"

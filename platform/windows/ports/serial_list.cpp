@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/windows/lines/serial/serial_comm_list.h"
 #include "platform/windows/ports/com_table.h"
 

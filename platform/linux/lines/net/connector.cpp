@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <linux/sockios.h>
 
-#include "platform/common/net_texts.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/lines/net/net_texts.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/common/held_input.h"
-#include "platform/common/line_codec.h"
+#include "platform/common/lines/net/held_input.h"
+#include "platform/common/lines/net/line_codec.h"
 #include "platform/linux/lines/line_transport.h"
 #include "platform/linux/lines/net/connector.h"
 

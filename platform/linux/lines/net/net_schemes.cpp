@@ -4,7 +4,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "platform/common/line_codec.h"
+#include "platform/common/lines/net/line_codec.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
 #include "platform/linux/lines/net/net_line.h"

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/common/net_texts.h"
+#include "platform/common/lines/net/net_texts.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
 #include "platform/linux/system/clock.h"

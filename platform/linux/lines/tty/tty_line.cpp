@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/line_transport.h"

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/tty/lock_owner.h"

@@ -1,7 +1,7 @@
 #include "platform/windows/lines/net/connector.h"
 
 
-#include "platform/common/net_texts.h"
+#include "platform/common/lines/net/net_texts.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/net/tcp_acknowledged.h"

@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/common/net_texts.h"
-#include "platform/common/shown_text.h"
+#include "platform/common/lines/net/net_texts.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/system/clock.h"

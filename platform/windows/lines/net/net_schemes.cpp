@@ -3,7 +3,7 @@
 // ride on it).
 #include <string.h>
 
-#include "platform/common/line_codec.h"
+#include "platform/common/lines/net/line_codec.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/net/connector.h"
 #include "platform/windows/lines/net/net_line.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/common/net_texts.h"
+#include "platform/common/lines/net/net_texts.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/net/connector.h"
 

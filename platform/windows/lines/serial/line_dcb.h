@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/common/line_params.h"
+#include "platform/common/lines/line_params.h"
 
 // The line's speed and framing in `dcb`, with no flow control of any kind
 // and the modem lines ignored; the rest of `dcb` is kept.

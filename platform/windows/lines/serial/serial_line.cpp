@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/common/shown_text.h"
+#include "platform/common/console/shown_text.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/serial/line_dcb.h"
 #include "platform/windows/system/clock.h"

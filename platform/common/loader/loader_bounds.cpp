@@ -1,0 +1,32 @@
+#include "platform/common/loader/loader_bounds.h"
+
+namespace {
+
+long long promptWaitMs = defaultPromptWaitMs;
+long long quietEndMs = defaultQuietEndMs;
+bool promptWaitGiven = false;
+bool quietEndGiven = false;
+
+} // namespace
+
+void setPromptWait(long long ms)
+{
+    promptWaitMs = ms;
+    promptWaitGiven = true;
+}
+
+void setQuietEnd(long long ms)
+{
+    quietEndMs = ms;
+    quietEndGiven = true;
+}
+
+long long promptWaitBoundMs(bool keyboardEnded)
+{
+    return promptWaitGiven || keyboardEnded ? promptWaitMs : -1;
+}
+
+long long quietEndBoundMs(bool keyboardEnded)
+{
+    return quietEndGiven || keyboardEnded ? quietEndMs : -1;
+}

@@ -1,0 +1,32 @@
+#include "platform/common/ports/com_table_rules.h"
+
+ComPort* comTableFound(void (*discover)(ComPort& com, int index))
+{
+    static ComPort table[4];
+    static bool found = false;
+    if (!found) {
+        found = true;
+        for (int i = 0; i < 4; i++)
+            discover(table[i], i);
+    }
+    return table;
+}
+
+ComPort* comOfPort(ComPort* table, int port)
+{
+    if (port < 0 || port > 3)
+        return 0;
+    ComPort* com = &table[port];
+    return com->base ? com : 0;
+}
+
+ComPort* comAnswering(ComPort* table, unsigned short address, int* reg)
+{
+    for (int i = 0; i < 4; i++) {
+        if (table[i].base && address >= table[i].base && address < table[i].base + 8) {
+            *reg = address - table[i].base;
+            return &table[i];
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/common/ports/com_port.h"
+
+// The rules of COM1..COM4's table that hold on every desktop target. What
+// a COMn setting names is the backend's.
+
+// The four ports, each found by `discover(com, index)` the first time the
+// table is looked at.
+ComPort* comTableFound(void (*discover)(ComPort& com, int index));
+
+// The port for a BIOS port number (0..3) when it is there (it has a base),
+// else 0.
+ComPort* comOfPort(ComPort* table, int port);
+
+// The port of `table` that answers at `address`, its register there in
+// `reg`; 0 for none.
+ComPort* comAnswering(ComPort* table, unsigned short address, int* reg);
+
+// Calls `visit` for every port of `table` whose line is open.
+template <class Visit>
+void comVisitOpen(ComPort* table, Visit visit)
+{
+    for (int i = 0; i < 4; i++)
+        if (table[i].transport && table[i].transport->isOpen())
+            visit(table[i]);
+}

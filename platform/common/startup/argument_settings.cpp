@@ -1,0 +1,14 @@
+#include "platform/common/startup/argument_settings.h"
+
+#include "platform/common/files/dos_path_stand_in.h"
+#include "platform/common/loader/loader_bounds.h"
+
+void applyArgumentSettings(const CommandLineAnswer& answer)
+{
+    if (answer.file)
+        setDosPathStandIn("d:\\file.hex", answer.file);
+    if (answer.promptWaitMs > 0)
+        setPromptWait(answer.promptWaitMs);
+    if (answer.quietEndMs > 0)
+        setQuietEnd(answer.quietEndMs);
+}

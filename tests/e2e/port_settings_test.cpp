@@ -161,3 +161,32 @@ TEST(PortSettings, SchemesAreTakenWhateverTheirCase)
 }
 
 } // namespace
+
+namespace {
+
+// What a setting holds reaches the terminal escaped in --list too, both as
+// the port it names and in the reason it names none: a value cannot drive
+// the user's terminal.
+TEST(PortSettings, ListShowsControlCharactersOfASettingEscaped)
+{
+    struct Case {
+        std::string value, shown;
+    } cases[] = {
+        {"tcp://127.0.0.1:9\x1b[2J", "  COM1  tcp://127.0.0.1:9\\x1B[2J\n"},
+        {"telnet://\x1b[2J:23", "  COM1  none: COM1=telnet://\\x1B[2J:23: use rfc2217://"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TempDir dir;
+        std::string outPath = dir.file("stdout");
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Process run({programPath("hexsend-9600"), "--list"}, {{"COM1", c.value}}, -1, out);
+        close(out);
+        ASSERT_EQ(run.wait(), 0) << run.errors();
+        std::string listed = readText(outPath);
+        EXPECT_NE(listed.find(c.shown), std::string::npos) << listed;
+        EXPECT_EQ(listed.find('\x1b'), std::string::npos) << listed;
+    }
+}
+
+} // namespace

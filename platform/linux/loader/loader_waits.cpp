@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "platform/common/console/shown_text.h"
 #include "platform/common/loader/loader_waits_model.h"
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
@@ -22,7 +23,7 @@ public:
     std::string portShown() override
     {
         ComPort* com = comByPort(0);
-        return com ? com->standsFor : "";
+        return com ? shownText(com->standsFor.c_str()) : "";
     }
     const char* lineWord() override { return comLineWord; }
     void wakeBy(long long atNs) override { ::wakeBy(atNs); }

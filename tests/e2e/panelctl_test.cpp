@@ -197,6 +197,44 @@ TEST(Panelctl, TextModeSendsControlCharactersAndMenuKeysUnchanged)
     panel.exitWithZero();
 }
 
+TEST(Panelctl, TextModeSendsTheKeysATerminalMakesSignalsOfAndOnlyThereCtrlCIsAKey)
+{
+    // On its own terminal, as a shell runs it, with the terminal's signal
+    // keys and flow control on, as a user's terminal has them.
+    Console console;
+    ASSERT_TRUE(console.settings().c_lflag & ISIG);
+    ASSERT_TRUE(console.settings().c_iflag & IXON);
+    Line line;
+    StartOptions onTerminal;
+    onTerminal.onItsTerminal = true;
+    Process run({programPath("panelctl")}, {{"COM1", line.path()}}, console.programSide(), console.programSide(),
+        onTerminal);
+    ASSERT_TRUE(console.waitFor(menu));
+    console.type("e");
+    ASSERT_TRUE(console.waitFor(textModeHint));
+    // Ctrl-C first: the first key of text mode is a key like the rest.
+    const std::string keys = bytes({0x03, 0x1A, 0x1C, 0x11, 0x13});
+    for (size_t i = 0; i < keys.size(); i++) {
+        SCOPED_TRACE(hex(keys.substr(i, 1)));
+        size_t shownFrom = console.output().size();
+        console.type(keys.substr(i, 1));
+        ASSERT_TRUE(line.waitForBytes(i + 1)) << console.output();
+        ASSERT_TRUE(console.waitFor(shownOnScreen(keys.substr(i, 1)), 1000, shownFrom)); // echoed
+    }
+    // Typed at once, as fast typing has them waiting.
+    console.type(keys + esc);
+    ASSERT_TRUE(console.waitFor(menu, 3000, console.output().rfind(textModeHint)));
+    ASSERT_TRUE(line.waitForBytes(2 * keys.size() + 1));
+    EXPECT_EQ(hex(line.receivedText()), hex(keys + keys + esc));
+    EXPECT_TRUE(run.running());
+
+    // At the menu Ctrl-C ends it, by the signal, sending nothing more.
+    console.type("\x03");
+    EXPECT_EQ(run.wait(), 128 + SIGINT);
+    EXPECT_EQ(hex(line.receivedText()), hex(keys + keys + esc));
+    EXPECT_TRUE(console.settings().c_lflag & ISIG);
+}
+
 TEST(Panelctl, CursorAndFunctionKeysInTextModeSendTheirDosCodesAndDoNotEndIt)
 {
     const std::pair<std::string, std::string> table[] = {

@@ -4,10 +4,13 @@ namespace harness {
 
 Console::Console()
 {
-    // A terminal as a user has it (line editing, echo), but without output
+    // A terminal as a user has it (line editing, echo, Ctrl-C and the other
+    // signal keys, Ctrl-S/Ctrl-Q flow control), but without output
     // processing, so the test sees the program's bytes unchanged.
     termios tio;
     tcgetattr(pty_.slave(), &tio);
+    tio.c_lflag |= ISIG | ICANON | ECHO;
+    tio.c_iflag |= IXON;
     tio.c_oflag &= ~OPOST;
     tcsetattr(pty_.slave(), TCSANOW, &tio);
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ Process::Process(const std::vector<std::string>& command, std::map<std::string, 
             setpgid(0, 0);
         else
             setsid();
+        if (options.onItsTerminal && in >= 0)
+            ioctl(in, TIOCSCTTY, 0);
         int null = open("/dev/null", O_RDWR | O_CLOEXEC);
         dup2(in >= 0 ? in : null, 0);
         dup2(out >= 0 ? out : null, 1);

@@ -21,6 +21,9 @@ struct StartOptions {
     bool asJob = false;    // in a process group of the test's session, as a
                            // shell runs a job (Ctrl-Z can stop it); else in
                            // a session of its own
+    bool onItsTerminal = false; // in a session of its own with `in` (a
+                           // pty) as its terminal, as a shell runs it: the
+                           // keys the terminal makes signals of reach it
 };
 
 // A program the test (or a benchmark) runs. COM1..COM4 are empty unless

@@ -98,7 +98,7 @@ void LineStatusModel::writeData(ComPort& com, unsigned char byte)
     com.lineBusyUntilNs = lineBusyAfterByteNs(com.line, com.lineBusyUntilNs, host_.nowNs());
     stateOf(com).drained = false;
     progressMade();
-    host_.dataWritten(com);
+    host_.dataWritten(com, byte);
 }
 
 unsigned char LineStatusModel::portIn(unsigned short address)

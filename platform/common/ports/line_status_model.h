@@ -45,7 +45,7 @@ public:
         virtual void waitForInput() = 0;
         // The data register was read (a byte taken or not) or written.
         virtual void dataRead(ComPort&) {}
-        virtual void dataWritten(ComPort&) {}
+        virtual void dataWritten(ComPort&, unsigned char) {}
 
     protected:
         ~Host() = default;

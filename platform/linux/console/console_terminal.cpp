@@ -1,6 +1,7 @@
 #include "platform/linux/console/console_terminal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "platform/linux/console/drawn_output.h"
 #include "platform/linux/console/redirected_output.h"
 #include "platform/linux/console/screen_line.h"
+#include "platform/linux/console/signal_keys.h"
 #include "platform/linux/events/signals.h"
 
 namespace {
@@ -20,7 +22,8 @@ volatile bool keyboardChanged = false;
 int outFd = -1;
 bool stdoutTerminal = false;
 
-// Key by key without line editing or echo; Ctrl-C still interrupts. OPOST is
+// Key by key without line editing or echo; Ctrl-C still interrupts (but
+// see signal_keys.h). OPOST is
 // left alone: the programs print "\n" and expect the terminal to add the CR.
 void takeKeyboard()
 {
@@ -56,6 +59,37 @@ bool sameTerminal(int fd, int other)
     return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
+// Whether the keys the terminal turns into signals (its Ctrl-C, Ctrl-\,
+// Ctrl-Z) do so, or come as keys (signal_keys.h).
+void signalKeysAsSignals(bool asSignals)
+{
+    if (!keyboardChanged || !(savedKeyboard.c_lflag & ISIG))
+        return;
+    tcflag_t before = rawKeyboard.c_lflag;
+    if (asSignals)
+        rawKeyboard.c_lflag |= ISIG;
+    else
+        rawKeyboard.c_lflag &= ~ISIG;
+    if (rawKeyboard.c_lflag != before)
+        tcsetattr(STDIN_FILENO, TCSANOW, &rawKeyboard);
+}
+
+// The signal the terminal gives for key `code`, or 0: none, or the user's
+// terminal makes no signals.
+int signalOfKey(int code)
+{
+    if (!keyboardChanged || !(savedKeyboard.c_lflag & ISIG) || code == _POSIX_VDISABLE)
+        return 0;
+    const cc_t* cc = savedKeyboard.c_cc;
+    if (code == cc[VINTR])
+        return SIGINT;
+    if (code == cc[VQUIT])
+        return SIGQUIT;
+    if (code == cc[VSUSP])
+        return SIGTSTP;
+    return 0;
+}
+
 // Runs before main: the programs themselves know nothing of terminals.
 __attribute__((constructor)) void startConsole()
 {
@@ -77,6 +111,7 @@ __attribute__((constructor)) void startConsole()
     }
     installSignalHandlers();
     takeKeyboard();
+    signalKeysOnTerminal(signalKeysAsSignals, signalOfKey);
     openDirectOutput();
     // Messages go on the terminal the program draws on: each on its own line.
     if (sameTerminal(STDERR_FILENO, consoleScreenFd()))

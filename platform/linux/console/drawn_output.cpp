@@ -5,12 +5,14 @@
 
 #include "platform/common/console/pc_glyphs.h"
 #include "platform/linux/console/screen_line.h"
+#include "platform/linux/console/signal_keys.h"
 #include "platform/linux/system/whole_write.h"
 
 namespace {
 
 ssize_t writeToStream(void* cookie, const char* bytes, size_t length)
 {
+    signalKeysOtherStep();
     return writeDrawn((int)(intptr_t)cookie, bytes, length) ? (ssize_t)length : -1;
 }
 

@@ -1,5 +1,6 @@
 // kbhit and getch over standard input.
 #include "platform/linux/console/keyboard.h"
+#include "platform/linux/console/signal_keys.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -103,6 +104,7 @@ bool keyboardEnded()
 
 int kbhit()
 {
+    signalKeysOtherStep();
     handlePendingSignal();
     if (keyboardWantsInput() && stdinReadable())
         keyboardRead();
@@ -116,11 +118,13 @@ int kbhit()
 
 int getch()
 {
+    signalKeysReading();
     for (;;) {
         handlePendingSignal();
         decode();
         if (decoder.hasKey()) {
             int code = decoder.takeKey();
+            signalKeyTaken(code);
             progressMade();
             return code;
         }

@@ -11,6 +11,7 @@
 #include <poll.h>
 
 #include "platform/common/ports/line_status_model.h"
+#include "platform/linux/console/signal_keys.h"
 #include "platform/linux/events/ending_hold.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
@@ -99,8 +100,9 @@ public:
         inputOf(com).input = Input::unknown;
     }
     // The byte that completes a step is out: an ending held for it is due.
-    void dataWritten(ComPort&) override
+    void dataWritten(ComPort&, unsigned char byte) override
     {
+        signalKeysByteSent(byte);
         holdByteWritten();
         handlePendingSignal();
     }

@@ -1,6 +1,7 @@
 // panelctl.exe under Wine: instruction pairs, text mode against the
 // simulated display, cursor and function keys, a port already in use.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include "tests/harness/console.h"
 #include "tests/harness/display_process.h"
@@ -29,8 +30,16 @@ struct Panel {
     Console console;
     std::unique_ptr<WineProgram> run;
 
-    Panel()
+    // `keepSignalKeys` false: the terminal's Ctrl-Z and Ctrl-\ undefined, as
+    // `stty susp undef quit undef` does.
+    explicit Panel(bool keepSignalKeys = true)
     {
+        if (!keepSignalKeys) {
+            termios tio = console.settings();
+            tio.c_cc[VSUSP] = _POSIX_VDISABLE;
+            tio.c_cc[VQUIT] = _POSIX_VDISABLE;
+            tcsetattr(console.programSide(), TCSANOW, &tio);
+        }
         pointPort(1, line.path());
         run = std::make_unique<WineProgram>("panelctl", std::map<std::string, std::string>{{"COM2", ""}},
             console.programSide(), console.programSide());
@@ -110,6 +119,31 @@ TEST_F(Panelctl, CursorAndFunctionKeysInTextModeSendTheirDosCodes)
     EXPECT_EQ(hex(panel.line.receivedText().substr(count)), hex("Ab" + esc));
     panel.console.type("x");
     EXPECT_EQ(panel.run->wait(), 0) << panel.run->errors();
+}
+
+TEST_F(Panelctl, TextModeSendsCtrlCAndTheOtherControlKeysAsTheyAre)
+{
+    // Wine leaves the terminal's Ctrl-Z and Ctrl-\ signals of Linux, which
+    // no Windows program sees: a user gives them to it with stty. Ctrl-C
+    // stays as the terminal has it.
+    Panel panel(false);
+    panel.console.type("e");
+    ASSERT_TRUE(waitForShown(panel.console, "ESC for abort\n")) << shown(panel.console);
+    // Ctrl-C first: the first key of text mode is a key like the rest.
+    const std::string keys = bytes({0x03, 0x1A, 0x1C, 0x11, 0x13, 0x03});
+    for (size_t i = 0; i < keys.size(); i++) {
+        SCOPED_TRACE(hex(keys.substr(i, 1)));
+        panel.console.type(keys.substr(i, 1));
+        ASSERT_TRUE(panel.line.waitForBytes(i + 1)) << shown(panel.console) << panel.run->errors();
+    }
+    panel.pick(esc);
+    ASSERT_TRUE(panel.line.waitForBytes(keys.size() + 1));
+    EXPECT_EQ(hex(panel.line.receivedText()), hex(keys + esc));
+    EXPECT_TRUE(panel.run->running());
+    // At the menu Ctrl-C ends it, as a console's Ctrl-C does, sending nothing.
+    panel.console.type("\x03");
+    EXPECT_EQ(panel.run->wait(), 58) << panel.run->errors(); // STATUS_CONTROL_C_EXIT's low byte
+    EXPECT_EQ(hex(panel.line.receivedText()), hex(keys + esc));
 }
 
 TEST_F(Panelctl, DrivesTheSimulatedDisplayInTextMode)

@@ -7,5 +7,8 @@ void consoleTake();
 // Gives the console the mode it had. Safe from any thread, more than once.
 void consoleRestore();
 
+// Whether Ctrl-C comes as a key (3) or as the console's event (ctrl_c_key.h).
+void consoleCtrlCAsKey(bool asKey);
+
 // The console input handle, when standard input is a console; else 0.
 void* consoleInput();

@@ -10,6 +10,7 @@
 #include "platform/common/console/key_tests.h"
 #include "platform/common/events/progress.h"
 #include "platform/windows/console/console_mode.h"
+#include "platform/windows/console/ctrl_c_key.h"
 #include "platform/windows/console/dos_keys.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
@@ -206,6 +207,7 @@ bool keyboardEnded()
 
 int kbhit()
 {
+    ctrlCKeyOtherStep();
     handlePendingCtrl();
     if (keyCount == 0 && source() == Source::stream)
         readStreamByte();
@@ -220,6 +222,7 @@ int kbhit()
 
 int getch()
 {
+    ctrlCKeyReading();
     for (;;) {
         handlePendingCtrl();
         keyboardRead();
@@ -227,6 +230,7 @@ int getch()
             int code = keys[keyHead];
             keyHead = (keyHead + 1) % 64;
             keyCount--;
+            ctrlCKeyTaken(code);
             progressMade();
             return code;
         }

@@ -8,6 +8,7 @@ namespace {
 HANDLE pending = 0;
 volatile LONG ending = 0;
 void (*volatile consoleUndo)() = 0;
+bool (*volatile ctrlCAsKey)() = 0;
 
 void restoreConsole()
 {
@@ -17,8 +18,11 @@ void restoreConsole()
 
 const DWORD endingBoundMs = 1000;
 
-BOOL WINAPI onCtrl(DWORD)
+BOOL WINAPI onCtrl(DWORD type)
 {
+    if (bool (*asKey)() = ctrlCAsKey)
+        if (type == CTRL_C_EVENT && asKey())
+            return TRUE;
     restoreConsole();
     InterlockedExchange(&ending, 1);
     SetEvent(pending);
@@ -42,9 +46,20 @@ void ctrlKeepsConsole(void (*restore)())
     consoleUndo = restore;
 }
 
+void ctrlCMayBeKey(bool (*asKey)())
+{
+    ctrlCAsKey = asKey;
+}
+
 HANDLE ctrlEvent()
 {
     return pending;
+}
+
+void ctrlTyped()
+{
+    InterlockedExchange(&ending, 1);
+    SetEvent(pending);
 }
 
 void handlePendingCtrl()

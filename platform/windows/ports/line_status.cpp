@@ -6,6 +6,7 @@
 // itself, a network line's acknowledgement by the network line).
 #include "platform/common/ports/line_status_model.h"
 #include "platform/pc.h"
+#include "platform/windows/console/ctrl_c_key.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/ports/com_table.h"
@@ -26,6 +27,7 @@ public:
     }
     void waitForEvent(long long deadlineNs) override { ::waitForEvent(deadlineNs); }
     void waitForInput() override { ::waitForInput(); }
+    void dataWritten(ComPort&, unsigned char byte) override { ctrlCKeyByteSent(byte); }
 };
 
 WindowsLineHost host;

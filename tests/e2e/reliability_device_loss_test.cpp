@@ -1,6 +1,7 @@
 // The far end of the line goes away (adapter unplugged, pty closed) in each
 // phase of each program: one line on standard error naming port, device and
-// reason, status 1, the terminal restored, and at once.
+// reason, status 1 (0 for a loader whose file had gone out whole), the
+// terminal restored, and at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,12 +19,12 @@ const int promptlyMs = 2000;
 
 struct Session : Setup {
     // Hangs the line up and checks how the program ends.
-    void loseLine(const char* phase)
+    void loseLine(const char* phase, int status = 1)
     {
         SCOPED_TRACE(phase);
         long long lostUs = monotonicUs();
         line.hangUp();
-        ASSERT_EQ(run->wait(promptlyMs + 1000), 1) << run->errors();
+        ASSERT_EQ(run->wait(promptlyMs + 1000), status) << run->errors();
         long long tookUs = run->endedUs() - lostUs;
         printf("[ figure   ] %s: ended %.1f ms after the line was lost\n", phase, tookUs / 1000.0);
         EXPECT_LT(tookUs, promptlyMs * 1000LL);
@@ -109,7 +110,9 @@ TEST(DeviceLoss, HexsendInTheTerminalStep)
     s.console.settle(150); // past the 100 ms before the terminal step
     s.line.send(":");
     ASSERT_TRUE(s.line.waitForBytes(3 + 6));
-    s.loseLine("hexsend terminal step");
+    // The file went out whole: the status says it was loaded.
+    s.loseLine("hexsend terminal step", 0);
+    EXPECT_NE(s.run->errors().find("line lost"), std::string::npos) << s.run->errors();
 }
 
 TEST(DeviceLoss, PanelctlInItsMenu)

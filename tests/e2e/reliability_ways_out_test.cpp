@@ -108,7 +108,10 @@ TEST(WaysOut, EveryEndRestoresTheTerminalAndKeepsRedirectedOutput)
                     s.run->signal(way.signal);
                 else
                     s.console.type(target.endKeys);
-                int status = way.signal == lineLost ? 1 : way.signal ? 128 + way.signal : 0;
+                // The loader waits in its terminal step, its file gone out
+                // whole: a lost line still leaves it loaded.
+                int lostStatus = std::string(target.program).rfind("hexsend", 0) == 0 ? 0 : 1;
+                int status = way.signal == lineLost ? lostStatus : way.signal ? 128 + way.signal : 0;
                 EXPECT_EQ(s.run->wait(), status) << s.run->errors();
                 EXPECT_TRUE(sameModes(s.console.settings(), s.before));
                 if (way.signal == lineLost)

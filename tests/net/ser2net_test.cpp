@@ -154,6 +154,21 @@ TEST(Ser2net, AServerThatDiesIsALostLine)
         ASSERT_EQ(run->wait(5000), 1) << run->errors();
         EXPECT_EQ(run->errors(), "COM1 (" + shared.server.address() + "): line lost: the server closed the connection\n");
     }
+
+    // After the whole file went out, acknowledged: still a load, status 0.
+    for (auto kind : {Ser2netProcess::Kind::rfc2217, Ser2netProcess::Kind::raw}) {
+        SCOPED_TRACE(kind == Ser2netProcess::Kind::raw ? "tcp, hexsend loaded" : "rfc2217, hexsend loaded");
+        SharedBoard shared(kind);
+        const std::string file = sampleHexFile();
+        shared.drive.write("file.hex", file);
+        std::unique_ptr<Process> run = shared.start("hexsend-9600");
+        // The board answers the file with its question, and the loader replies.
+        ASSERT_TRUE(shared.board.waitForReceivedTail(dosText(file) + reply, 30000)) << shared.board.receivedText();
+        ASSERT_TRUE(shared.console.waitFor("end of run", 5000)) << shared.console.output();
+        shared.server.kill();
+        ASSERT_EQ(run->wait(5000), 0) << run->errors();
+        EXPECT_EQ(run->errors(), "COM1 (" + shared.server.address() + "): line lost: the server closed the connection\n");
+    }
 }
 
 // ser2net takes one client a port, raw or telnet: a second program is

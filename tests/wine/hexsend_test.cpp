@@ -90,6 +90,27 @@ TEST_F(Hexsend, AFarEndThatClosesMidLoadEndsItWithOneLineAndStatus1)
     EXPECT_EQ(end, errors.size() - 1) << errors; // one line
 }
 
+TEST_F(Hexsend, AFarEndThatClosesAfterTheWholeFileEndsItWithOneLineAndStatus0)
+{
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive;
+    const std::string file = ":0000000000\n";
+    drive.write("file.hex", file);
+    Console console;
+    WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, console.programSide(),
+        console.programSide());
+    ASSERT_TRUE(waitForShown(console, portReport + "\n\n")) << shown(console);
+    line.send("=");
+    ASSERT_TRUE(line.waitForBytes(dosText(file).size(), 10000));
+    line.settle(500); // into the terminal step
+    line.hangUp();
+    EXPECT_EQ(run.wait(), 0); // the file was loaded
+    const std::string& errors = run.errors();
+    EXPECT_EQ(errors.find("COM1 (\\\\.\\COM1): line lost"), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors; // one line
+}
+
 std::string fileContent(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

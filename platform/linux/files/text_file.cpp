@@ -16,6 +16,7 @@
 #include "platform/linux/files/dos_path.h"
 #include "platform/common/files/dos_path_stand_in.h"
 #include "platform/linux/files/text_file_path.h"
+#include "platform/linux/files/text_file_read.h"
 #include "platform/linux/system/missing_path.h"
 #include "platform/textfile.h"
 
@@ -24,6 +25,8 @@ struct TextFile final : DosText::Source {
     DosText text;
     std::string name; // for a message: the DOS path and where it is, or the file as given
     std::string hostPath;
+    bool gaveAByte = false;
+    bool readWhole = false; // to its end, not empty
 
     long read(unsigned char* into, unsigned long size) override
     {
@@ -84,8 +87,13 @@ std::string openPlainFile(const std::string& path, int& fd)
 
 } // namespace
 
+namespace {
+bool lastReadWhole = false;
+}
+
 TextFile* textOpen(const char* dosPath)
 {
+    lastReadWhole = false;
     // The program says only that the file was not opened; this line says
     // which file on this machine, and why.
     DosPathLookup found;
@@ -118,7 +126,12 @@ std::string textFileHostPath(const TextFile* file)
 
 int textGetc(TextFile* file)
 {
-    return file->text.next(*file);
+    int c = file->text.next(*file);
+    if (c != EOF)
+        file->gaveAByte = true;
+    else if (!file->text.failed())
+        file->readWhole = file->gaveAByte;
+    return c;
 }
 
 int textFailed(TextFile* file)
@@ -126,8 +139,14 @@ int textFailed(TextFile* file)
     return file->text.failed();
 }
 
+bool textLastReadWhole()
+{
+    return lastReadWhole;
+}
+
 void textClose(TextFile* file)
 {
+    lastReadWhole = file->readWhole && !file->text.failed();
     close(file->fd);
     delete file;
 }

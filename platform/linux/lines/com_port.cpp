@@ -7,6 +7,15 @@
 
 #include "platform/common/console/shown_text.h"
 
+namespace {
+int (*lossStatus)(const ComPort&) = 0;
+}
+
+void comLossStatusBy(int (*status)(const ComPort& com))
+{
+    lossStatus = status;
+}
+
 void comFailed(const ComPort& com, const char* what, int err)
 {
     std::string shown = shownText(com.standsFor.c_str());
@@ -14,7 +23,7 @@ void comFailed(const ComPort& com, const char* what, int err)
         fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, shown.c_str(), shownText(what).c_str(), strerror(err));
     else
         fprintf(stderr, "COM%d (%s): %s\n", com.number, shown.c_str(), shownText(what).c_str());
-    exit(1);
+    exit(lossStatus ? lossStatus(com) : 1);
 }
 
 void comCheckPoll(const ComPort& com, short revents)

@@ -18,6 +18,10 @@ inline LineTransport* transportOf(const ComPort& com)
 // The device failed: one line naming port, device and reason, status 1.
 [[noreturn]] void comFailed(const ComPort& com, const char* what, int err);
 
+// The status a lost line ends the program with: 1, unless `status` (the
+// loader's, once its file has gone out) says otherwise for that port.
+void comLossStatusBy(int (*status)(const ComPort& com));
+
 // What a poll of the line's descriptor said: a closed descriptor, or a
 // hang-up or error with no byte left to read first, ends the program.
 void comCheckPoll(const ComPort& com, short revents);

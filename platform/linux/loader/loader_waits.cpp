@@ -10,6 +10,8 @@
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/files/hex_file_check.h"
+#include "platform/linux/files/text_file_read.h"
+#include "platform/linux/lines/com_port.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/system/clock.h"
 
@@ -34,8 +36,22 @@ LoaderWaitsModel waits(host);
 
 } // namespace
 
+namespace {
+
+bool fileGone = false; // read whole and taken by the far end, before the terminal step
+
+// The status answers whether the file was loaded: a line lost after it
+// went out whole still says it was.
+int lossStatus(const ComPort&)
+{
+    return fileGone ? 0 : 1;
+}
+
+} // namespace
+
 void loaderStarts(const char* hexfile)
 {
+    comLossStatusBy(lossStatus);
     checkHexFileAhead(hexfile);
 }
 
@@ -46,6 +62,11 @@ void promptWaitBegins()
 
 void terminalStepBegins()
 {
+    // After the pause that follows the file: a network line's bytes are
+    // acknowledged by its end, a device's line time is over.
+    ComPort* com = comByPort(0);
+    fileGone = textLastReadWhole() && com && com->transport && com->lineBusyUntilNs <= ::nowNs() &&
+               com->transport->outputDrained();
     waits.terminalStepBegins();
 }
 

@@ -12,12 +12,15 @@
 #include "platform/common/files/dos_text.h"
 #include "platform/common/files/text_file_problems.h"
 #include "platform/textfile.h"
+#include "platform/windows/files/text_file_read.h"
 #include "platform/windows/system/system_message.h"
 
 struct TextFile final : DosText::Source {
     HANDLE handle = 0;
     DosText text;
     std::string dosPath;
+    bool gaveAByte = false;
+    bool readWhole = false; // to its end, not empty
 
     long read(unsigned char* into, unsigned long size) override
     {
@@ -73,8 +76,13 @@ std::string openReason(DWORD err)
 
 } // namespace
 
+namespace {
+bool lastReadWhole = false;
+}
+
 TextFile* textOpen(const char* dosPath)
 {
+    lastReadWhole = false;
     // An empty drive is a message here, not a dialog asking for a disk.
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     std::string problem;
@@ -110,7 +118,12 @@ TextFile* textOpen(const char* dosPath)
 
 int textGetc(TextFile* file)
 {
-    return file->text.next(*file);
+    int c = file->text.next(*file);
+    if (c != EOF)
+        file->gaveAByte = true;
+    else if (!file->text.failed())
+        file->readWhole = file->gaveAByte;
+    return c;
 }
 
 int textFailed(TextFile* file)
@@ -118,8 +131,14 @@ int textFailed(TextFile* file)
     return file->text.failed();
 }
 
+bool textLastReadWhole()
+{
+    return lastReadWhole;
+}
+
 void textClose(TextFile* file)
 {
+    lastReadWhole = file->readWhole && !file->text.failed();
     CloseHandle(file->handle);
     delete file;
 }

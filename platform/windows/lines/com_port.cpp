@@ -6,6 +6,15 @@
 #include "platform/common/console/shown_text.h"
 #include "platform/windows/system/system_message.h"
 
+namespace {
+int (*lossStatus)(const ComPort&) = 0;
+}
+
+void comLossStatusBy(int (*status)(const ComPort& com))
+{
+    lossStatus = status;
+}
+
 void comFailed(const ComPort& com, const char* what, unsigned long err)
 {
     fflush(stdout);
@@ -16,5 +25,5 @@ void comFailed(const ComPort& com, const char* what, unsigned long err)
         fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
     else
         fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
-    exit(1);
+    exit(lossStatus ? lossStatus(com) : 1);
 }

@@ -18,3 +18,7 @@ inline LineTransport* transportOf(const ComPort& com)
 // The line failed: one line naming port, device and reason (with Windows'
 // words for `err` when it is not 0), status 1.
 [[noreturn]] void comFailed(const ComPort& com, const char* what, unsigned long err);
+
+// The status a lost line ends the program with: 1, unless `status` (the
+// loader's, once its file has gone out) says otherwise for that port.
+void comLossStatusBy(int (*status)(const ComPort& com));

@@ -15,6 +15,8 @@
 #include "platform/windows/console/keyboard.h"
 #include "platform/windows/events/ctrl_events.h"
 #include "platform/windows/events/waiting.h"
+#include "platform/windows/files/text_file_read.h"
+#include "platform/windows/lines/com_port.h"
 #include "platform/windows/ports/com_table.h"
 #include "platform/windows/system/clock.h"
 
@@ -57,12 +59,22 @@ private:
 WindowsLoaderHost host;
 LoaderWaitsModel waits(host);
 
+bool fileGone = false; // read whole and taken by the far end, before the terminal step
+
+// The status answers whether the file was loaded: a line lost after it
+// went out whole still says it was.
+int lossStatus(const ComPort&)
+{
+    return fileGone ? 0 : 1;
+}
+
 } // namespace
 
 // A wrong file is better found before the board prompts than after: the
 // loader looks at it at the start, as it will be sent.
 void loaderStarts(const char* hexfile)
 {
+    comLossStatusBy(lossStatus);
     TextFile* file = textOpen(hexfile); // says itself what is wrong
     if (!file)
         return;
@@ -82,6 +94,11 @@ void promptWaitBegins()
 
 void terminalStepBegins()
 {
+    // After the pause that follows the file: a network line's bytes are
+    // acknowledged by its end, a device's line time is over.
+    ComPort* com = comByPort(0);
+    fileGone = textLastReadWhole() && com && com->transport && com->lineBusyUntilNs <= ::nowNs() &&
+               com->transport->outputDrained();
     waits.terminalStepBegins();
 }
 

@@ -54,6 +54,11 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
         {dir.file("dangling"), "a link to " + dir.file("gone") + ", which does not exist"},
         {"telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
         {"Telnet://127.0.0.1:23", "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)"},
+        // The user's own terminal, by each of its names: not a line.
+        {"/dev/tty", "this is the program's own terminal"},
+        {"/proc/self/fd/0", "this is the program's own terminal"},
+        {"/dev/stdin", "this is the program's own terminal"},
+        {"/dev/zero", "a character device, but not a terminal (no serial line)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

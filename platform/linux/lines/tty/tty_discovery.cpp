@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/linux/system/missing_path.h"
@@ -65,6 +66,36 @@ bool isCharacterDevice(const char* path)
     return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// The terminal the program runs on (its standard streams' or, /dev/tty,
+// its controlling one): as a line it would be set to the line's speed
+// under the user's own shell.
+bool isOwnTerminal(dev_t device)
+{
+    if (device == makedev(5, 0))
+        return true;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st;
+        if (isatty(fd) && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device)
+            return true;
+    }
+    return false;
+}
+
+// A character device that is surely no terminal, told without opening it
+// (an open alone can reset a board): the kernel files each device it lists
+// by subsystem; pty slaves it does not list.
+bool isSurelyNoTerminal(dev_t device)
+{
+    char link[64], target[PATH_MAX];
+    snprintf(link, sizeof link, "/sys/dev/char/%u:%u/subsystem", major(device), minor(device));
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false; // not listed: a pty, or a kernel that cannot tell
+    target[n] = 0;
+    const char* base = strrchr(target, '/');
+    return strcmp(base ? base + 1 : target, "tty") != 0;
+}
+
 // What is wrong with the device a COMn value names; "" when it is a
 // character device this user may read and write.
 std::string settingProblem(const char* setting)
@@ -84,6 +115,10 @@ std::string settingProblem(const char* setting)
         return "a FIFO, not a character device";
     if (!S_ISCHR(st.st_mode))
         return "not a character device";
+    if (isOwnTerminal(st.st_rdev))
+        return "this is the program's own terminal";
+    if (isSurelyNoTerminal(st.st_rdev))
+        return "a character device, but not a terminal (no serial line)";
     if (faccessat(AT_FDCWD, setting, R_OK | W_OK, AT_EACCESS) != 0) {
         if (errno != EACCES)
             return strerror(errno);

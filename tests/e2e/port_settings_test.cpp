@@ -20,14 +20,20 @@ const std::string noPorts = "\nPort #0: 0\nAnzahl der Ports: 0\n";
 // hexsend-9600 on a console with COM1 as given: it reports no port, says
 // why, and ends on a key as a loader without a prompt does: status 1, as
 // nothing was loaded.
-std::string refusalFor(const std::string& com1, bool byNobody = false)
+// `byOption`: given as -p instead.
+std::string refusalFor(const std::string& com1, bool byNobody = false, bool byOption = false)
 {
     Console console;
     std::vector<std::string> command = {programPath("hexsend-9600")};
+    if (byOption)
+        command.insert(command.end(), {"-p", com1});
     if (byNobody)
         command = asNobody(command);
     TempDir drive;
-    Process run(command, {{"COM1", com1}, {"DRIVE_D", drive.path()}}, console.programSide(), console.programSide());
+    std::map<std::string, std::string> env = {{"DRIVE_D", drive.path()}};
+    if (!byOption)
+        env["COM1"] = com1;
+    Process run(command, env, console.programSide(), console.programSide());
     EXPECT_TRUE(console.waitFor(noPorts + "\n\n")) << console.output();
     EXPECT_TRUE(run.waitForErrors("\n"));
     console.type("k");
@@ -64,6 +70,9 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(refusalFor(c.value), "COM1=" + c.value + ": " + c.reason + "; the port counts as missing\n");
     }
+    // Given on the command line, the message names it as given.
+    EXPECT_EQ(refusalFor(dir.file("ttyUSB7"), false, true),
+        "-p " + dir.file("ttyUSB7") + ": no such file; the port counts as missing\n");
 }
 
 // A value with control characters (an ESC that would start a terminal

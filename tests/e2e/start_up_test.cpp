@@ -57,9 +57,11 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
         };
         if (loader) {
             answers.push_back({{"a.hex", "b.hex"}, 2, false, "takes one file (got \"a.hex\" and \"b.hex\")\n"});
-            answers.push_back({{"--prompt-wait", "0"}, 2, false,
-                "--prompt-wait takes a number of seconds above 0, such as 5 or 0.5 (got \"0\")\n"});
-            answers.push_back({{"--quiet-end=1.5s"}, 2, false, "--quiet-end takes a number of seconds"});
+            const std::string forms = " takes seconds from 0.001 to 86400 in digits, with at most three decimals, "
+                                      "such as 5 or 0.5 (got \"";
+            answers.push_back({{"--prompt-wait", "0"}, 2, false, "--prompt-wait" + forms + "0\")\n"});
+            answers.push_back({{"--prompt-wait", "1e-9"}, 2, false, "--prompt-wait" + forms + "1e-9\")\n"});
+            answers.push_back({{"--quiet-end=1.5s"}, 2, false, "--quiet-end" + forms + "1.5s\")\n"});
         } else {
             answers.push_back({{"myfile.hex"}, 2, false, "takes no file (got \"myfile.hex\")"});
             answers.push_back({{"--prompt-wait", "5"}, 2, false, "unknown option \"--prompt-wait\""});

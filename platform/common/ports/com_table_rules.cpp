@@ -1,5 +1,22 @@
 #include "platform/common/ports/com_table_rules.h"
 
+namespace {
+const char* givenBy[4] = {};
+}
+
+void comSettingGivenBy(int index, const char* option)
+{
+    givenBy[index] = option;
+}
+
+std::string comSettingShown(int index, const char* value)
+{
+    if (givenBy[index])
+        return std::string(givenBy[index]) + (value ? std::string(" ") + value : "");
+    std::string name = "COM" + std::to_string(index + 1);
+    return value ? name + "=" + value : name;
+}
+
 ComPort* comTableFound(void (*discover)(ComPort& com, int index))
 {
     static ComPort table[4];

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/common/ports/com_port.h"
 
 // The rules of COM1..COM4's table that hold on every desktop target. What
@@ -15,6 +17,14 @@ ComPort* comOfPort(ComPort* table, int port);
 // The port of `table` that answers at `address`, its register there in
 // `reg`; 0 for none.
 ComPort* comAnswering(ComPort* table, unsigned short address, int* reg);
+
+// The command line gave port `index`'s setting by `option` ("-p"): a
+// message names it as given, not as the variable it sets.
+void comSettingGivenBy(int index, const char* option);
+
+// Port `index`'s setting as the user gave it, for a message: "COM1=value",
+// or "-p value"; without a value "COM1", or "-p".
+std::string comSettingShown(int index, const char* value);
 
 // Calls `visit` for every port of `table` whose line is open.
 template <class Visit>

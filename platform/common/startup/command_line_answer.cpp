@@ -91,8 +91,8 @@ struct Reader {
             return;
         ms = secondsAsMs(text);
         if (ms < 0)
-            refuse(std::string(name) + " takes a number of seconds above 0, such as 5 or 0.5 (got \"" + text +
-                   "\")");
+            refuse(std::string(name) + " takes seconds from 0.001 to 86400 in digits, with at most three decimals, "
+                                       "such as 5 or 0.5 (got \"" + text + "\")");
     }
 };
 

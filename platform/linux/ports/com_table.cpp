@@ -34,14 +34,13 @@ void discover(ComPort& com, int index)
     std::string problem;
     char path[PATH_MAX];
     if (setting && strlen(setting) >= sizeof path) {
-        refusal = std::string(variable) + ": the value is " + std::to_string(strlen(setting)) +
+        refusal = comSettingShown(index, 0) + ": the value is " + std::to_string(strlen(setting)) +
                   " characters long, more than a path may be (" + std::to_string(sizeof path - 1) +
                   "); the port counts as missing";
     } else if (setting && startsWith(setting, "telnet://")) {
         // Plain telnet does not set the remote line; the two kinds that work
         // are named, rather than looking for a file of that name.
-        refusal = std::string(variable) + "=" + setting +
-                  ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
+        refusal = comSettingShown(index, setting) + ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
     } else if (setting && namesNetLine(setting)) {
         com.standsFor = setting;
         com.transport = makeNetLine(com);
@@ -52,7 +51,7 @@ void discover(ComPort& com, int index)
         unsigned short base = ttyKernelBase(path);
         com.base = base ? base : conventionalComBases[index];
     } else if (!problem.empty()) {
-        refusal = std::string(variable) + "=" + setting + ": " + problem + "; the port counts as missing";
+        refusal = comSettingShown(index, setting) + ": " + problem + "; the port counts as missing";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/common/startup/command_line.h"
 #include "platform/common/startup/argument_settings.h"
+#include "platform/common/ports/com_table_rules.h"
 #include "platform/linux/ports/serial_list.h"
 
 namespace {
@@ -18,8 +19,10 @@ __attribute__((constructor(102))) void answerAtStart(int argc, char** argv, char
     int status = answerCommandLine(argc, argv, answer);
     if (status >= 0)
         exit(status);
-    if (answer.port)
+    if (answer.port) {
         setenv("COM1", answer.port, 1);
+        comSettingGivenBy(0, "-p");
+    }
     if (answer.action == CommandAction::list) {
         printSerialList(stdout);
         exit(fflush(stdout) == 0 ? 0 : 1);

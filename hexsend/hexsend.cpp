@@ -1,8 +1,8 @@
 // The loader: once the board prompts, the hex file goes out one byte at a
 // time; afterwards the program is a tiny terminal for the board, and any key
 // ends it. The exit status says whether the file went out: 0 when the prompt
-// came and every byte was written and taken by the far end, 1 otherwise, so
-// that a script can tell a load from none.
+// came and every byte was written and taken by the far end, 1 otherwise (an
+// empty file loads nothing), so that a script can tell a load from none.
 //
 // PROGRAM_LINE_PARAM, the line parameter byte, is set by the build from the
 // program's row in programs.cmake: one program per line speed.
@@ -39,7 +39,7 @@ int main()
     unsigned char write = 0xFF;
     int c;
     unsigned char d;
-    int loaded = 0; // the prompt came and every byte of the file went out
+    int loaded = 0; // the prompt came and every byte of the file, one at least, went out
     int quiet = 0;  // the terminal step ended by the board's silence, not a key
 
     init();
@@ -64,7 +64,6 @@ int main()
     printf("\n");
     hex = textOpen(hexfile);
     if (hex && prompt == 1) {
-        loaded = 1;
         for (;;) {
             delay(10);
             c = textGetc(hex);
@@ -83,6 +82,7 @@ int main()
                 loaded = 0;
                 break;
             }
+            loaded = 1;
         }
     } else {
         fprintf(stderr, "Fehler: HexFile nicht geoeffnet, kein Prompt.\n");

@@ -132,7 +132,7 @@ TEST(Hexsend, SendsTheFileAsDosTextThenAnswersTheBoard)
         ASSERT_TRUE(loader.console.waitFor(started + "=\n" + c.sent + ":"));
         EXPECT_EQ(loader.console.output(), started + "=\n" + c.sent + ":");
         loader.expectLineQuiet(c.sent.size() + reply.size(), 50);
-        loader.endWithKey();
+        loader.endWithKey(c.sent.empty() ? 1 : 0); // nothing sent: nothing loaded
         EXPECT_EQ(loader.run->errors(), c.looksOdd ? loader.looksOdd("no line starts with ':'") : "");
     }
 }
@@ -167,7 +167,7 @@ TEST(Hexsend, TerminalAnswersEveryColonAndIgnoresTheRest)
     loader.expectLineQuiet(3 * reply.size());
     ASSERT_TRUE(loader.console.waitFor("x:", 3000, started.size()));
     EXPECT_EQ(loader.console.output(), started + "=\nok\n::=x:");
-    loader.endWithKey();
+    loader.endWithKey(1); // the file was empty: nothing loaded
     EXPECT_EQ(loader.run->errors(), "");
 }
 

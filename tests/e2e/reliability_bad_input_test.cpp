@@ -290,7 +290,7 @@ TEST(BadInput, ALongRandomStreamFromTheBoard)
         replies += reply;
     EXPECT_EQ(loader.line.receivedText(), replies);
     printf("[ figure   ] %zu bytes from the board, %zu shown, %zu replies\n", stream.size(), shown.size(), asks);
-    loader.endWithAKey();
+    loader.endWithAKey(1); // the file was empty: nothing loaded
     EXPECT_EQ(loader.run->errors(), "");
 }
 

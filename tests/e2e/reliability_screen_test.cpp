@@ -75,7 +75,7 @@ void runThroughBothPhases(Setup& s)
     s.line.send(afterPrompt());
     ASSERT_TRUE(s.line.waitForBytes(2 * reply.size()));
     s.console.type("k");
-    EXPECT_EQ(s.run->wait(), 0);
+    EXPECT_EQ(s.run->wait(), 1); // the file was empty: nothing loaded
     EXPECT_EQ(s.run->errors(), "");
 }
 

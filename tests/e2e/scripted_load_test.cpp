@@ -105,6 +105,19 @@ TEST(ScriptedLoad, AMissingFileEndsByItselfWithStatusOne)
     EXPECT_EQ(board.receivedText(), "");
 }
 
+// An empty file: the prompt came, but nothing was loaded: status 1.
+TEST(ScriptedLoad, AnEmptyFileIsNoLoad)
+{
+    Line line;
+    TempDir drive;
+    drive.write("file.hex", "");
+    ScriptRun s({"-p", line.path(), "--quiet-end", "0.3"}, {{"DRIVE_D", drive.path()}});
+    ASSERT_TRUE(waitUntil([&] { return baudOf(line.settings()) == 9600; }, 3000));
+    line.send("=");
+    ASSERT_EQ(s.run->wait(5000), 1) << s.run->errors();
+    EXPECT_EQ(line.receivedText(), "");
+}
+
 // A file whose reading fails (here at its first byte: /proc/self/mem is a
 // plain file that gives EIO) did not go out: status 1, though the prompt came.
 TEST(ScriptedLoad, AFileThatFailsToReadIsNoLoad)

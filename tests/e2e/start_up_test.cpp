@@ -60,6 +60,13 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             answers.push_back({{"--prompt-wait", "0"}, 2, false,
                 "--prompt-wait takes a number of seconds above 0, such as 5 or 0.5 (got \"0\")\n"});
             answers.push_back({{"--quiet-end=1.5s"}, 2, false, "--quiet-end takes a number of seconds"});
+            answers.push_back({{"--expect"}, 2, false, name + ": --expect needs a value\nusage: "});
+            answers.push_back({{"--timeout", "0"}, 2, false,
+                "--timeout takes a number of seconds above 0, such as 5 or 0.5 (got \"0\")\n"});
+            answers.push_back({{"--fail", "PASS\\q"}, 2, false,
+                "--fail \"PASS\\q\": no escape \\q; \\r \\n \\t \\\\ and \\xHH are taken\n"});
+            answers.push_back({{"--expect=\\x4"}, 2, false, "--expect \"\\x4\": \\x takes two hex digits"});
+            answers.push_back({{"--progress=yes"}, 2, false, "--progress takes no value"});
         } else {
             answers.push_back({{"myfile.hex"}, 2, false, "takes no file (got \"myfile.hex\")"});
             answers.push_back({{"--prompt-wait", "5"}, 2, false, "unknown option \"--prompt-wait\""});

@@ -3,6 +3,7 @@
 // the caller left closed.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <fcntl.h>
 #include <signal.h>
 
@@ -98,6 +99,30 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             s.line.settle(20);
             EXPECT_EQ(s.line.receivedText(), "");
         }
+    }
+}
+
+// The loader's exit statuses read alike in --help, the manual page, the
+// README and the Windows README.txt: each names every status by the same words.
+TEST(StartUp, TheLoadersExitStatusesReadAlikeEverywhere)
+{
+    TempDir dir;
+    int out = open(dir.file("help").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Process run({programPath("hexsend-9600"), "--help"}, {}, -1, out);
+    close(out);
+    ASSERT_EQ(run.wait(3000), 0);
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = (char)tolower((unsigned char)c);
+        return text;
+    };
+    for (const std::string& text :
+        {lower(readText(dir.file("help"))), lower(sourceText("README.md")), lower(sourceText("man/hexsend.1")),
+            lower(sourceText("packaging/windows/README.txt"))}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        for (const char* status : {"loaded: the", "not loaded: no port", "an argument refused",
+                 "loaded, but the board's verdict failed"})
+            EXPECT_NE(text.find(status), std::string::npos) << status;
     }
 }
 

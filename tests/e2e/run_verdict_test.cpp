@@ -165,7 +165,7 @@ TEST(RunVerdict, ProgressGoesToStandardErrorAndLeavesStandardOutputAlone)
     EXPECT_EQ(output, plain);
     readAvailable(terminal.master(), shown, 500);
     EXPECT_NE(shown.find("\r" ), std::string::npos) << shown;
-    EXPECT_NE(shown.find(": " + total + " of " + total + " bytes, 100%, 0 s left\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(": " + total + " of " + total + " bytes, 100%, 0.0 s left\n"), std::string::npos) << shown;
 
     TempDir logDir;
     int log = open(logDir.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -175,7 +175,7 @@ TEST(RunVerdict, ProgressGoesToStandardErrorAndLeavesStandardOutputAlone)
     const std::string logged = readText(logDir.file("log"));
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 10) << logged;
     EXPECT_EQ(logged.find('\r'), std::string::npos) << logged;
-    EXPECT_NE(logged.find("mine.hex: " + total + " of " + total + " bytes, 100%, 0 s left\n"), std::string::npos)
+    EXPECT_NE(logged.find("mine.hex: " + total + " of " + total + " bytes, 100%, 0.0 s left\n"), std::string::npos)
         << logged;
 }
 

@@ -11,10 +11,17 @@ const long long redrawEveryNs = 200 * 1000000LL;
 
 bool asked = false;
 
+// "0.1 s", "55 s", "9 min 05 s": to a tenth where that still tells.
 std::string secondsText(long long ms)
 {
     char buf[32];
-    snprintf(buf, sizeof buf, "%lld s", (ms + 999) / 1000);
+    long long s = (ms + 999) / 1000;
+    if (ms < 10000)
+        snprintf(buf, sizeof buf, "%.1f s", ms / 1000.0);
+    else if (s < 60)
+        snprintf(buf, sizeof buf, "%lld s", s);
+    else
+        snprintf(buf, sizeof buf, "%lld min %02lld s", s / 60, s % 60);
     return buf;
 }
 

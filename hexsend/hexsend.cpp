@@ -2,7 +2,9 @@
 // time; afterwards the program is a tiny terminal for the board, and any key
 // ends it. The exit status says whether the file went out: 0 when the prompt
 // came and every byte was written and taken by the far end, 1 otherwise (an
-// empty file loads nothing), so that a script can tell a load from none.
+// empty file loads nothing), so that a script can tell a load from none; 3
+// when it went out but the board's verdict failed (where the platform
+// listens for one).
 //
 // PROGRAM_LINE_PARAM, the line parameter byte, is set by the build from the
 // program's row in programs.cmake: one program per line speed.
@@ -117,5 +119,7 @@ int main()
         getch();
     if (loaded && !lineDelivered())
         loaded = 0;
-    return loaded ? 0 : 1;
+    if (!loaded)
+        return 1;
+    return boardVerdictFailed() ? 3 : 0;
 }

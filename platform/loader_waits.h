@@ -27,3 +27,8 @@ int waitRanOut();
 // name stands in brackets here so that the macro leaves this alone), and
 // the programs stay as small as they were.
 int(lineDelivered)();
+
+// Once the file went out: non-zero when the board's verdict failed (what it
+// said after the transfer, against the texts a target was given). On a PC
+// nothing is given: the DOS build makes the call the constant 0, as above.
+int(boardVerdictFailed)();

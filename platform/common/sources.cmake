@@ -28,6 +28,8 @@ set(PC_COMMON_SOURCES
   loader/loader_bounds.cpp      # the loader's bounds, given or by default
   loader/loader_timing.cpp      # when the loader's waits run out, when to say what they wait for
   loader/loader_waits_model.cpp # the loader's waits run and told, over what a backend says
+  loader/board_verdict.cpp      # the board's bytes after the transfer against the texts given
+  loader/transfer_progress.cpp  # what is said of the file going out, and when
   events/progress.cpp           # whether the program is getting on or spinning
   events/spin_watch.cpp         # when a caller spins on the same status or test
 )

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include "tests/harness/dos_text.h"
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
+#include "tests/harness/read_text.h"
 #include "tests/harness/temp_dir.h"
 
 using namespace harness;
@@ -92,6 +94,26 @@ TEST(Cpuboard, TheLoaderLoadsTheSampleAtEachSpeedAndTheProgramRuns)
     board.process().signal(SIGTERM);
     EXPECT_EQ(board.process().wait(), 0);
     EXPECT_TRUE(allEnded(simulators)) << board.report();
+}
+
+// From a script, the loaded program's own greeting is what the run waits
+// for: the loader ends on it, long before the quiet end, with status 0.
+TEST(Cpuboard, AScriptedLoadEndsOnTheProgramsOwnGreeting)
+{
+    const std::string file = sampleProgram();
+    ASSERT_FALSE(file.empty()) << "the sample program is not built";
+    CpuBoard board;
+    TempDir files;
+    files.write("echo.ihx", file);
+    int out = open(files.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Process run({programPath(harness::fastestLoader().name), "-p", board.linePath(), "--quiet-end", "60", "--expect",
+                    "hello from the program at 2000\\r\\n", files.file("echo.ihx")},
+        {}, -1, out);
+    close(out);
+    ASSERT_EQ(run.wait(50000), 0) << run.errors() << board.report();
+    EXPECT_EQ(run.errors(), "");
+    const std::string output = readText(files.file("stdout"));
+    EXPECT_EQ(output.substr(output.size() - 32), "hello from the program at 2000\r\n") << output;
 }
 
 // The monitor checks each record as boardsim's monitor does: the same

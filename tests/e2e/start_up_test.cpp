@@ -3,6 +3,7 @@
 // the caller left closed.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <fcntl.h>
 #include <signal.h>
 
@@ -62,6 +63,12 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             answers.push_back({{"--prompt-wait", "0"}, 2, false, "--prompt-wait" + forms + "0\")\n"});
             answers.push_back({{"--prompt-wait", "1e-9"}, 2, false, "--prompt-wait" + forms + "1e-9\")\n"});
             answers.push_back({{"--quiet-end=1.5s"}, 2, false, "--quiet-end" + forms + "1.5s\")\n"});
+            answers.push_back({{"--expect"}, 2, false, name + ": --expect needs a value\nusage: "});
+            answers.push_back({{"--timeout", "0"}, 2, false, "--timeout" + forms + "0\")\n"});
+            answers.push_back({{"--fail", "PASS\\q"}, 2, false,
+                "--fail \"PASS\\q\": no escape \\q; \\r \\n \\t \\\\ and \\xHH are taken\n"});
+            answers.push_back({{"--expect=\\x4"}, 2, false, "--expect \"\\x4\": \\x takes two hex digits"});
+            answers.push_back({{"--progress=yes"}, 2, false, "--progress takes no value"});
         } else {
             answers.push_back({{"myfile.hex"}, 2, false, "takes no file (got \"myfile.hex\")"});
             answers.push_back({{"--prompt-wait", "5"}, 2, false, "unknown option \"--prompt-wait\""});
@@ -93,6 +100,30 @@ TEST(StartUp, HelpVersionAndListAnswerAndAnythingElseIsRefusedTouchingNothing)
             s.line.settle(20);
             EXPECT_EQ(s.line.receivedText(), "");
         }
+    }
+}
+
+// The loader's exit statuses read alike in --help, the manual page, the
+// README and the Windows README.txt: each names every status by the same words.
+TEST(StartUp, TheLoadersExitStatusesReadAlikeEverywhere)
+{
+    TempDir dir;
+    int out = open(dir.file("help").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Process run({programPath("hexsend-9600"), "--help"}, {}, -1, out);
+    close(out);
+    ASSERT_EQ(run.wait(3000), 0);
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = (char)tolower((unsigned char)c);
+        return text;
+    };
+    for (const std::string& text :
+        {lower(readText(dir.file("help"))), lower(sourceText("README.md")), lower(sourceText("man/hexsend.1")),
+            lower(sourceText("packaging/windows/README.txt"))}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        for (const char* status : {"loaded: the", "not loaded: no port", "an argument refused",
+                 "loaded, but the board's verdict failed"})
+            EXPECT_NE(text.find(status), std::string::npos) << status;
     }
 }
 

@@ -14,4 +14,9 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
+std::string sourceText(const std::string& path)
+{
+    return readText(std::string(HARNESS_SOURCE_DIR) + "/" + path);
+}
+
 } // namespace harness

@@ -7,4 +7,7 @@ namespace harness {
 // cannot be read.
 std::string readText(const std::string& path);
 
+// A file of the project's sources by its path there ("README.md").
+std::string sourceText(const std::string& path);
+
 } // namespace harness

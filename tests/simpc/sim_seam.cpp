@@ -50,3 +50,4 @@ void boardByteCame() {}
 int waitRanOut() { return 0; }
 
 int lineDelivered() { return 1; }
+int boardVerdictFailed() { return 0; }

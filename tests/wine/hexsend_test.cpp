@@ -13,6 +13,7 @@
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
 #include "tests/harness/line.h"
+#include "tests/harness/pty.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/wine/wine_case.h"
 #include "tests/wine/wine_program.h"
@@ -235,6 +236,59 @@ TEST_F(Hexsend, AScriptedLoadEndsByItselfWithTheStatusOfTheLoad)
     EXPECT_EQ(run.errors(), "");
     EXPECT_EQ(board.receivedText(), dosText(file) + reply);
     EXPECT_NE(board.report().find("loaded 208 bytes in 15 records, 0 errors"), std::string::npos) << board.report();
+}
+
+// The board's verdict ends a scripted run: the expected text long before
+// the quiet end with 0, a bad record with 3.
+TEST_F(Hexsend, TheExpectedTextEndsAScriptedRunAndAFailingOneGivesStatus3)
+{
+    const std::string good = sampleHexFile();
+    ASSERT_FALSE(good.empty());
+    std::string bad = good;
+    bad[bad.find('\n') - 1] ^= 1; // the first record's checksum
+    const struct {
+        std::string file;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {good, {"--expect", "0 errors"}, 0},
+        {bad, {"--fail", "bad record"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        BoardProcess board;
+        pointPort(1, board.linePath());
+        TempDir drive;
+        drive.write("file.hex", c.file);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quiet-end", "30"});
+        WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, -1, -1, args);
+        EXPECT_EQ(run.wait(25000), c.status) << run.errors();
+        EXPECT_EQ(run.errors(), "");
+        EXPECT_EQ(board.receivedText(), dosText(c.file)) << "ended before the board's \":\"";
+    }
+}
+
+// --timeout ends a run whose board never falls quiet, with one line.
+TEST_F(Hexsend, TheTimeoutEndsARunWhoseBoardNeverFallsQuiet)
+{
+    Line line;
+    pointPort(1, line.path());
+    TempDir drive;
+    drive.write("file.hex", ":00000001FF\n");
+    WineProgram run("hexsend-9600", {{"COM2", ""}, {"DRIVE_D", windowsPath(drive.path())}}, -1, -1,
+        {"--timeout", "4", "--quiet-end", "2"});
+    // The board sends its prompt every 0.3 s, before the load and after it.
+    long long until = monotonicUs() + 25000000;
+    while (run.running() && monotonicUs() < until) {
+        line.send("=");
+        usleep(300 * 1000);
+    }
+    ASSERT_EQ(run.wait(1000), 0) << run.errors();
+    EXPECT_NE(run.errors().find("the run's bound of 4 s (--timeout) is up: the loader ends"), std::string::npos)
+        << run.errors();
+    EXPECT_TRUE(line.waitForBytes(12, 2000));
+    EXPECT_EQ(line.receivedText(), ":00000001FF\n");
 }
 
 } // namespace

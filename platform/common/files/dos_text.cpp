@@ -5,12 +5,15 @@
 namespace {
 
 const unsigned char dosEndOfFile = 0x1A;
+bool allCut = false;
 
 } // namespace
 
 int DosText::next(Source& source)
 {
     for (;;) {
+        if (allCut && !ended_)
+            ended_ = failed_ = true;
         if (ended_)
             return EOF;
         if (position_ == length_) {
@@ -33,4 +36,9 @@ int DosText::next(Source& source)
         }
         return c;
     }
+}
+
+void DosText::cutAll()
+{
+    allCut = true;
 }

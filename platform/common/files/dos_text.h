@@ -21,6 +21,10 @@ public:
     // A read failed: the file ended early, the rest of it never read.
     bool failed() const { return failed_; }
 
+    // From now on every file ends at its next character, as if its read
+    // failed: the program's time is up.
+    static void cutAll();
+
 private:
     unsigned char buffer_[4096];
     long length_ = 0;

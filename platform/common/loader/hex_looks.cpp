@@ -34,3 +34,31 @@ const char* hexStartLooksWrong(int (*nextByte)(void* source), void* source)
         start[length++] = (unsigned char)c;
     return hexLooksWrong(start, length);
 }
+
+namespace {
+
+struct CountedSource {
+    int (*nextByte)(void*);
+    void* source;
+    long count;
+};
+
+int countedNext(void* counted)
+{
+    CountedSource& c = *(CountedSource*)counted;
+    int byte = c.nextByte(c.source);
+    if (byte != EOF)
+        c.count++;
+    return byte;
+}
+
+} // namespace
+
+long hexFileLength(int (*nextByte)(void* source), void* source, const char** why)
+{
+    CountedSource counted{nextByte, source, 0};
+    *why = hexStartLooksWrong(countedNext, &counted);
+    while (countedNext(&counted) != EOF) {
+    }
+    return counted.count;
+}

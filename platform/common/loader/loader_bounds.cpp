@@ -6,6 +6,7 @@ long long promptWaitMs = defaultPromptWaitMs;
 long long quietEndMs = defaultQuietEndMs;
 bool promptWaitGiven = false;
 bool quietEndGiven = false;
+long long runMs = -1;
 
 } // namespace
 
@@ -29,4 +30,14 @@ long long promptWaitBoundMs(bool keyboardEnded)
 long long quietEndBoundMs(bool keyboardEnded)
 {
     return quietEndGiven || keyboardEnded ? quietEndMs : -1;
+}
+
+void setRunBound(long long ms)
+{
+    runMs = ms;
+}
+
+long long runBoundMs()
+{
+    return runMs;
 }

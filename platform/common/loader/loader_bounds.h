@@ -11,3 +11,7 @@ void setQuietEnd(long long ms);
 // the default.
 long long promptWaitBoundMs(bool keyboardEnded);
 long long quietEndBoundMs(bool keyboardEnded);
+
+// The bound on the loader's whole run, from its start, in ms; -1 for none.
+void setRunBound(long long ms);
+long long runBoundMs();

@@ -17,6 +17,12 @@ struct ComPort {
     PortLine* transport = 0;  // the backend's `LineTransport`; 0 when nothing stands for the port
     LineParams line = decodeLineParams(0xE3);
     long long lineBusyUntilNs = 0; // modelled end of the last byte on the line
+    // What the program moved through the data register, for those who
+    // follow the run (the loader's progress and the board's verdict).
+    unsigned long bytesWritten = 0;
+    int lastByteRead = -1;
+    // No byte is ready any more to the program: its run is over.
+    bool inputHeld = false;
 };
 
 // Opens the line (once). Ends the program with a message when that fails.

@@ -46,7 +46,7 @@ void LineStatusModel::noteUse()
 
 int LineStatusModel::currentStatus(ComPort& com, PortState& st)
 {
-    int status = host_.inputWaiting(com) ? dataReady : 0;
+    int status = !com.inputHeld && host_.inputWaiting(com) ? dataReady : 0;
     if (!st.drained && host_.nowNs() >= com.lineBusyUntilNs) {
         bool callerWaits = st.reads.last() >= 0 && !(st.reads.last() & transmitterEmpty);
         bool asked = com.transport->confirmsOutput() || callerWaits || !host_.asksOutputOnlyWhenAwaited();
@@ -87,8 +87,10 @@ unsigned char LineStatusModel::readData(ComPort& com)
     unsigned char byte = 0; // nothing waited: a UART gives whatever its buffer holds
     bool moved = com.transport->readByte(byte);
     host_.dataRead(com);
-    if (moved)
+    if (moved) {
+        com.lastByteRead = byte;
         progressMade();
+    }
     return byte;
 }
 
@@ -97,6 +99,7 @@ void LineStatusModel::writeData(ComPort& com, unsigned char byte)
     com.transport->writeByte(byte);
     com.lineBusyUntilNs = lineBusyAfterByteNs(com.line, com.lineBusyUntilNs, host_.nowNs());
     stateOf(com).drained = false;
+    com.bytesWritten++;
     progressMade();
     host_.dataWritten(com, byte);
 }

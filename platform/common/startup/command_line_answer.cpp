@@ -1,5 +1,7 @@
 #include "platform/common/startup/command_line_answer.h"
 
+#include "platform/common/loader/board_verdict.h"
+
 #include <ctype.h>
 #include <string.h>
 
@@ -94,6 +96,24 @@ struct Reader {
             refuse(std::string(name) + " takes seconds from 0.001 to 86400 in digits, with at most three decimals, "
                                        "such as 5 or 0.5 (got \"" + text + "\")");
     }
+
+    // A text the board's bytes are matched against: its escapes turned
+    // into bytes, false when refused.
+    bool boardText(const char* name, const char* inlineValue, std::string& bytes)
+    {
+        const char* text = value(name, inlineValue);
+        if (!text)
+            return false;
+        std::string why;
+        if (!*text) {
+            refuse(std::string(name) + " takes a text that is not empty");
+        } else if (!unescapeText(text, bytes, why)) {
+            refuse(std::string(name) + " \"" + text + "\": " + why + "; \\r \\n \\t \\\\ and \\xHH are taken");
+        } else {
+            return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -116,12 +136,22 @@ CommandLineAnswer readCommandLine(int argc, char** argv, bool loader)
                 r.seconds("--prompt-wait", inlineValue, r.answer.promptWaitMs);
             } else if (loader && name == "--quiet-end") {
                 r.seconds("--quiet-end", inlineValue, r.answer.quietEndMs);
+            } else if (loader && name == "--timeout") {
+                r.seconds("--timeout", inlineValue, r.answer.timeoutMs);
+            } else if (loader && name == "--expect") {
+                r.answer.expectGiven = r.boardText("--expect", inlineValue, r.answer.expectText);
+            } else if (loader && name == "--fail") {
+                std::string bytes;
+                if (r.boardText("--fail", inlineValue, bytes))
+                    r.answer.failTexts.push_back(bytes);
             } else if (inlineValue) {
                 r.refuse(name + " takes no value");
             } else if (name == "-h" || name == "--help") {
                 help = true;
             } else if (name == "--version") {
                 version = true;
+            } else if (loader && name == "--progress") {
+                r.answer.progress = true;
             } else if (name == "--list") {
                 list = true;
             } else if (name == "--") {
@@ -155,8 +185,11 @@ CommandLineAnswer readCommandLine(int argc, char** argv, bool loader)
 void printUsage(FILE* out, const char* program, bool loader)
 {
     if (loader)
-        fprintf(out, "usage: %s [-p PORT] [--prompt-wait SECONDS] [--quiet-end SECONDS]\n%*s[FILE]\n", program,
-            (int)strlen(program) + 8, "");
+        fprintf(out,
+            "usage: %s [-p PORT] [--prompt-wait SECONDS] [--quiet-end SECONDS]\n"
+            "%*s[--expect TEXT] [--fail TEXT]... [--timeout SECONDS]\n"
+            "%*s[--progress] [FILE]\n",
+            program, (int)strlen(program) + 8, "", (int)strlen(program) + 8, "");
     else
         fprintf(out, "usage: %s [-p PORT]\n", program);
     fprintf(out, "       %s --list | -h | --help | --version\n", program);

@@ -103,6 +103,18 @@ void loaderHelp(FILE* out)
         "                On a %s only a key ends either, unless given;\n"
         "                with standard input at its end (a script) they end\n"
         "                after %g s and %g s unless given.\n"
+        "  --expect TEXT once the file went out, end as soon as the board's\n"
+        "                bytes contain TEXT (status 0); if the run ends\n"
+        "                otherwise, status 3\n"
+        "  --fail TEXT   end as soon as the board's bytes after the transfer\n"
+        "                contain TEXT (status 3); may be given more than once\n"
+        "                TEXT is matched as bytes, case and all; \\r \\n \\t \\\\\n"
+        "                and \\xHH stand for a byte\n"
+        "  --timeout SECONDS\n"
+        "                end the whole run after this long, as a key would\n"
+        "  --progress    with standard error not a terminal (a CI log), a\n"
+        "                line at each tenth of the file; on a terminal the\n"
+        "                progress is shown anyway, on standard error\n"
         "\n",
         targetTexts().keyboard, defaultPromptWaitMs / 1000.0, defaultQuietEndMs / 1000.0);
     printSettings(out);
@@ -117,12 +129,16 @@ void loaderHelp(FILE* out)
     fprintf(out, targetTexts().loaderExample, PROGRAM_NAME, PROGRAM_NAME);
     fputs("\n"
         "Exit status:\n"
-        "  0  the board prompted and every byte of the file went out (on a\n"
-        "     port on the network: the server acknowledged every byte)\n"
-        "  1  nothing or not all was loaded: no port, no prompt (a key or the\n"
-        "     bound ended the wait), no file, a failed write, bytes the server\n"
-        "     did not take; or the serial device could not be had or failed\n"
-        "  2  an argument refused\n",
+        "  0  loaded: the board prompted and every byte of the file went out\n"
+        "     (on a port on the network: the server acknowledged every byte),\n"
+        "     and with --expect, the expected text came\n"
+        "  1  not loaded: no port, no prompt (a key or a bound ended the\n"
+        "     wait), no file, a failed write, bytes the server did not take,\n"
+        "     --timeout before the file had gone out; or the serial device\n"
+        "     could not be had or failed\n"
+        "  2  an argument refused\n"
+        "  3  loaded, but the board's verdict failed: a --fail text came, or\n"
+        "     the --expect text did not\n",
         out);
     fputs(targetTexts().access, out);
     fprintf(out, targetTexts().seeAlso, "hexsend");

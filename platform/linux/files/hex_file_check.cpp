@@ -9,19 +9,24 @@
 #include "platform/linux/files/text_file_path.h"
 #include "platform/textfile.h"
 
-void checkHexFileAhead(const char* dosPath)
+long checkHexFileAhead(const char* dosPath)
 {
     TextFile* file = textOpen(dosPath); // says itself what is wrong
     if (!file)
-        return;
-    const char* why = hexStartLooksWrong([](void* f) { return textGetc((TextFile*)f); }, file);
+        return -1;
+    const char* why = 0;
+    long length = hexFileLength([](void* f) { return textGetc((TextFile*)f); }, file, &why);
+    bool readFailed = textFailed(file);
     std::string where = textFileHostPath(file);
     textClose(file);
+    if (readFailed)
+        return -1;
     if (!why)
-        return;
+        return length;
     if (dosPathStandIn(dosPath))
         fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n", where.c_str(), why);
     else
         fprintf(stderr, "%s: %s: does not look like a hex file (%s); it is sent as it is\n", dosPath, where.c_str(),
             why);
+    return length;
 }

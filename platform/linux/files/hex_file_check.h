@@ -4,4 +4,5 @@
 // opened once the board prompts (a missing directory or file, not a plain
 // file), or warns once that it does not look like a hex file; such a file
 // is still sent as it is.
-void checkHexFileAhead(const char* dosPath);
+// Returns the file's length as it is sent, -1 when it cannot be read.
+long checkHexFileAhead(const char* dosPath);

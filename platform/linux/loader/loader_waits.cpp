@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/common/console/shown_text.h"
+#include "platform/common/files/dos_path_stand_in.h"
 #include "platform/common/loader/loader_waits_model.h"
 #include "platform/linux/console/keyboard.h"
 #include "platform/linux/events/waiting.h"
@@ -21,7 +22,10 @@ class LinuxLoaderHost final : public LoaderWaitsModel::Host {
 public:
     long long nowNs() override { return ::nowNs(); }
     bool inputIsConsole() override { return isatty(STDIN_FILENO); }
+    bool outputIsConsole() override { return isatty(STDOUT_FILENO); }
+    bool errorsAreConsole() override { return isatty(STDERR_FILENO); }
     bool keyboardEnded() override { return ::keyboardEnded(); }
+    ComPort* boardPort() override { return comByPort(0); }
     std::string portShown() override
     {
         ComPort* com = comByPort(0);
@@ -52,7 +56,8 @@ int lossStatus(const ComPort&)
 void loaderStarts(const char* hexfile)
 {
     comLossStatusBy(lossStatus);
-    checkHexFileAhead(hexfile);
+    const char* standIn = dosPathStandIn(hexfile);
+    waits.starts(shownText(standIn ? standIn : hexfile), checkHexFileAhead(hexfile));
 }
 
 void promptWaitBegins()
@@ -88,4 +93,9 @@ int lineDelivered()
             all = false;
     });
     return all;
+}
+
+int boardVerdictFailed()
+{
+    return waits.verdictFailed();
 }

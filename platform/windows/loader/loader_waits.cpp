@@ -3,6 +3,7 @@
 // here, and wakes the backend's wait by a deadline of its own.
 #include "platform/loader_waits.h"
 
+#include <io.h>
 #include <stdio.h>
 
 #include "platform/common/files/dos_path_stand_in.h"
@@ -35,7 +36,10 @@ class WindowsLoaderHost final : public LoaderWaitsModel::Host {
 public:
     long long nowNs() override { return ::nowNs(); }
     bool inputIsConsole() override { return consoleInput() != 0; }
+    bool outputIsConsole() override { return _isatty(_fileno(stdout)) != 0; }
+    bool errorsAreConsole() override { return _isatty(_fileno(stderr)) != 0; }
     bool keyboardEnded() override { return ::keyboardEnded(); }
+    ComPort* boardPort() override { return comByPort(0); }
     std::string portShown() override
     {
         ComPort* com = comByPort(0);
@@ -75,16 +79,22 @@ int lossStatus(const ComPort&)
 void loaderStarts(const char* hexfile)
 {
     comLossStatusBy(lossStatus);
-    TextFile* file = textOpen(hexfile); // says itself what is wrong
-    if (!file)
-        return;
-    const char* why = hexStartLooksWrong([](void* f) { return textGetc((TextFile*)f); }, file);
-    textClose(file);
     // A file named on the command line is named as it was given.
     const char* standIn = dosPathStandIn(hexfile);
+    std::string shown = shownText(standIn ? standIn : hexfile);
+    TextFile* file = textOpen(hexfile); // says itself what is wrong
+    if (!file) {
+        waits.starts(shown, -1);
+        return;
+    }
+    const char* why = 0;
+    long length = hexFileLength([](void* f) { return textGetc((TextFile*)f); }, file, &why);
+    bool readFailed = textFailed(file);
+    textClose(file);
+    waits.starts(shown, readFailed ? -1 : length);
     if (why)
         fprintf(stderr, "%s: does not look like a hex file (%s); it is sent as it is\n",
-            shownText(standIn ? standIn : hexfile).c_str(), why);
+            shown.c_str(), why);
 }
 
 void promptWaitBegins()
@@ -125,4 +135,9 @@ int lineDelivered()
     std::string what = delivery.notTaken ? netText::notTaken(delivery.notTaken) : netText::notConfirmed();
     fprintf(stderr, "COM1 (%s): %s\n", host.portShown().c_str(), what.c_str());
     return 0;
+}
+
+int boardVerdictFailed()
+{
+    return waits.verdictFailed();
 }

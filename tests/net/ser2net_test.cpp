@@ -283,7 +283,7 @@ TEST(Ser2net, AHostThatCannotBeAHostNameIsRefusedBeforeAnyLookup)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"tcp://\x1b[2J:1", "COM1 (tcp://\\x1B[2J:1): cannot connect: \"\\x1B[2J\" is not a host name"},
-        {"rfc2217://lab_pi:2000", "COM1 (rfc2217://lab_pi:2000): cannot connect: \"lab_pi\" is not a host name"},
+        {"rfc2217://127.0.0.1 :2000", "COM1 (rfc2217://127.0.0.1 :2000): cannot connect: \"127.0.0.1 \" is not a host name"},
         {"tcp://[127.0.0.1]:2000", "COM1 (tcp://[127.0.0.1]:2000): cannot connect: \"127.0.0.1\" is not a host name"},
     };
     for (auto [address, said] : cases) {

@@ -304,7 +304,7 @@ TEST_F(NetworkServers, AServerKilledMidLoadIsOneLineForBothSchemes)
 // is refused at once, its characters shown escaped.
 TEST_F(NetworkServers, AHostPartThatIsNoHostIsRefusedShownEscaped)
 {
-    for (const char* address : {"tcp://\x1b[2J:1", "rfc2217://a b:23", "tcp://[127.0.0.1]:1"}) {
+    for (const char* address : {"tcp://\x1b[2J:1", "rfc2217://127.0.0.1 x:23", "tcp://[127.0.0.1]:1"}) {
         SCOPED_TRACE(address);
         TempDir drive;
         Console console;

@@ -18,6 +18,7 @@ set(PC_COMMON_SOURCES
   console/key_decoder.cpp       # keyboard bytes as the key codes a DOS program reads
   console/key_tests.cpp         # what kbhit answers, a caller that spins, the keyboard's end
   console/shown_text.cpp        # a setting's value as a message may show it
+  console/keys_for_a_line.cpp   # the keys a console makes signals of, as keys for a line
   files/dos_path_rules.cpp      # drive letters, names, case
   files/dos_text.cpp            # a file's bytes as DOS text mode reads them
   files/dos_path_stand_in.cpp   # the file named on the command line for a DOS path

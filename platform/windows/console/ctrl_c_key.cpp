@@ -1,75 +1,47 @@
 #include "platform/windows/console/ctrl_c_key.h"
 
-#include <stdlib.h>
-
+#include "platform/common/console/keys_for_a_line.h"
 #include "platform/windows/console/console_mode.h"
 #include "platform/windows/events/ctrl_events.h"
 
 namespace {
 
 const int ctrlC = 3;
-int lastKey = -1; // taken and not yet seen to go out, or -1
-bool held = false; // that key is a Ctrl-C the console would have made an event of
-bool givenAsKey = false;
+const int ctrlCTyped = 1; // the one signal a console's key makes here
 
-void settle()
-{
-    bool typed = held;
-    held = false;
-    lastKey = -1;
-    if (givenAsKey) {
-        givenAsKey = false;
-        consoleCtrlCAsKey(false);
-    }
-    if (typed) {
+class ConsoleCtrlCKey final : public KeysForALine::Host {
+public:
+    void keysArePlainCodes(bool plain) override { consoleCtrlCAsKey(plain); }
+    // A Ctrl-C the console would have made an event of.
+    int signalOf(int code) override { return code == ctrlC && consoleInput() != 0 ? ctrlCTyped : 0; }
+    void actAsSignal(int) override
+    {
         ctrlTyped();
         handlePendingCtrl();
     }
-}
+};
 
-void settleAtEnd()
-{
-    if (held)
-        settle();
-}
+ConsoleCtrlCKey console;
+KeysForALine keys(console);
 
 } // namespace
 
 void ctrlCKeyReading()
 {
-    if (lastKey >= 0)
-        settle(); // a key read and not sent: the next one is no key for a line
-    if (!givenAsKey) {
-        givenAsKey = true;
-        consoleCtrlCAsKey(true);
-    }
+    keys.reading();
 }
 
 void ctrlCKeyTaken(int code)
 {
-    lastKey = code;
-    held = code == ctrlC && consoleInput() != 0;
-    static bool atEnd = false;
-    if (held && !atEnd) {
-        atEnd = true;
-        atexit(settleAtEnd); // a program that ends on Ctrl-C ends as by Ctrl-C
-    }
+    keys.taken(code);
 }
 
 void ctrlCKeyByteSent(unsigned char byte)
 {
-    if (lastKey < 0)
-        return;
-    if (lastKey == byte) {
-        lastKey = -1; // a key for the far end: the next read goes on so
-        held = false;
-    } else {
-        settle();
-    }
+    keys.byteSent(byte);
 }
 
 void ctrlCKeyOtherStep()
 {
-    if (lastKey >= 0 || givenAsKey)
-        settle();
+    keys.otherStep();
 }

@@ -34,6 +34,7 @@ int DosText::next(Source& source)
             ended_ = true;
             return EOF;
         }
+        gaveAByte_ = true;
         return c;
     }
 }

@@ -20,6 +20,8 @@ public:
 
     // A read failed: the file ended early, the rest of it never read.
     bool failed() const { return failed_; }
+    // Read to its end, which a failed read is not, and not empty.
+    bool readWhole() const { return ended_ && !failed_ && gaveAByte_; }
 
     // From now on every file ends at its next character, as if its read
     // failed: the program's time is up.
@@ -31,4 +33,5 @@ private:
     long position_ = 0;
     bool ended_ = false;
     bool failed_ = false;
+    bool gaveAByte_ = false;
 };

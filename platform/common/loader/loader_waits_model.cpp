@@ -68,8 +68,13 @@ void LoaderWaitsModel::promptWaitBegins()
     timing_.promptWaitBegins(host_.nowNs(), host_.inputIsConsole());
 }
 
-void LoaderWaitsModel::terminalStepBegins()
+void LoaderWaitsModel::terminalStepBegins(bool fileReadWhole)
 {
+    // After the pause that follows the file: a network line's bytes are
+    // acknowledged by its end, a device's line time is over.
+    ComPort* com = host_.boardPort();
+    fileGone_ = fileReadWhole && com && com->transport && com->lineBusyUntilNs <= host_.nowNs() &&
+                com->transport->outputDrained();
     if (transferring_)
         say(progress_.ended());
     transferring_ = false;

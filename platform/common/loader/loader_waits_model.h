@@ -45,7 +45,12 @@ public:
     // has `fileSize` bytes as sent, -1 when it cannot be read.
     void starts(const std::string& fileShown, long fileSize);
     void promptWaitBegins();
-    void terminalStepBegins();
+    // The terminal step begins, the file closed: `fileReadWhole`, it was
+    // read to its end and was not empty.
+    void terminalStepBegins(bool fileReadWhole);
+    // The status of a line lost from now on: the status says whether the
+    // file was loaded, so 0 once it went out whole, else 1.
+    int statusIfLineLost() const { return fileGone_ ? 0 : 1; }
     void boardByteCame();
     // Non-zero when the wait in progress is over without a key; says so.
     int waitRanOut();
@@ -73,5 +78,6 @@ private:
     bool ended_ = false;      // the run is over: every wait ends at once
     bool boundTold_ = false;
     bool transferring_ = false; // the prompt came, the terminal step not yet
+    bool fileGone_ = false;     // read whole and taken by the far end, before the terminal step
     unsigned long writtenBefore_ = 0;
 };

@@ -25,8 +25,6 @@ struct TextFile final : DosText::Source {
     DosText text;
     std::string name; // for a message: the DOS path and where it is, or the file as given
     std::string hostPath;
-    bool gaveAByte = false;
-    bool readWhole = false; // to its end, not empty
 
     long read(unsigned char* into, unsigned long size) override
     {
@@ -126,12 +124,7 @@ std::string textFileHostPath(const TextFile* file)
 
 int textGetc(TextFile* file)
 {
-    int c = file->text.next(*file);
-    if (c != EOF)
-        file->gaveAByte = true;
-    else if (!file->text.failed())
-        file->readWhole = file->gaveAByte;
-    return c;
+    return file->text.next(*file);
 }
 
 int textFailed(TextFile* file)
@@ -146,7 +139,7 @@ bool textLastReadWhole()
 
 void textClose(TextFile* file)
 {
-    lastReadWhole = file->readWhole && !file->text.failed();
+    lastReadWhole = file->text.readWhole();
     close(file->fd);
     delete file;
 }

@@ -19,8 +19,6 @@ struct TextFile final : DosText::Source {
     HANDLE handle = 0;
     DosText text;
     std::string dosPath;
-    bool gaveAByte = false;
-    bool readWhole = false; // to its end, not empty
 
     long read(unsigned char* into, unsigned long size) override
     {
@@ -118,12 +116,7 @@ TextFile* textOpen(const char* dosPath)
 
 int textGetc(TextFile* file)
 {
-    int c = file->text.next(*file);
-    if (c != EOF)
-        file->gaveAByte = true;
-    else if (!file->text.failed())
-        file->readWhole = file->gaveAByte;
-    return c;
+    return file->text.next(*file);
 }
 
 int textFailed(TextFile* file)
@@ -138,7 +131,7 @@ bool textLastReadWhole()
 
 void textClose(TextFile* file)
 {
-    lastReadWhole = file->readWhole && !file->text.failed();
+    lastReadWhole = file->text.readWhole();
     CloseHandle(file->handle);
     delete file;
 }

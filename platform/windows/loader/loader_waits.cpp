@@ -63,13 +63,11 @@ private:
 WindowsLoaderHost host;
 LoaderWaitsModel waits(host);
 
-bool fileGone = false; // read whole and taken by the far end, before the terminal step
-
 // The status answers whether the file was loaded: a line lost after it
 // went out whole still says it was.
 int lossStatus(const ComPort&)
 {
-    return fileGone ? 0 : 1;
+    return waits.statusIfLineLost();
 }
 
 } // namespace
@@ -104,12 +102,7 @@ void promptWaitBegins()
 
 void terminalStepBegins()
 {
-    // After the pause that follows the file: a network line's bytes are
-    // acknowledged by its end, a device's line time is over.
-    ComPort* com = comByPort(0);
-    fileGone = textLastReadWhole() && com && com->transport && com->lineBusyUntilNs <= ::nowNs() &&
-               com->transport->outputDrained();
-    waits.terminalStepBegins();
+    waits.terminalStepBegins(textLastReadWhole());
 }
 
 void boardByteCame()

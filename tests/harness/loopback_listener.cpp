@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 
@@ -22,6 +23,14 @@ int listenOnAnyLoopbackPort(int& port, int receiveBufferBytes)
         throw std::runtime_error("cannot listen");
     port = ntohs(addr.sin_port);
     return listener;
+}
+
+int acceptWithin(int listener, int timeoutMs)
+{
+    pollfd p = {listener, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) != 1)
+        return -1;
+    return accept4(listener, 0, 0, SOCK_CLOEXEC);
 }
 
 } // namespace harness

@@ -8,4 +8,8 @@ namespace harness {
 // Throws when it cannot listen.
 int listenOnAnyLoopbackPort(int& port, int receiveBufferBytes = 0);
 
+// The next client of `listener`, if one connects within `timeoutMs`: its
+// descriptor, else -1.
+int acceptWithin(int listener, int timeoutMs);
+
 } // namespace harness

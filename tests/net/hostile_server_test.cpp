@@ -53,10 +53,9 @@ public:
 private:
     void run()
     {
-        pollfd p = {listener_, POLLIN, 0};
-        if (poll(&p, 1, 10000) != 1)
+        int client = acceptWithin(listener_, 10000);
+        if (client < 0)
             return;
-        int client = accept4(listener_, 0, 0, SOCK_CLOEXEC);
         std::string block;
         while (block.size() < 64 * 1024)
             block += pattern_;
@@ -108,10 +107,9 @@ public:
 private:
     void run()
     {
-        pollfd p = {listener_, POLLIN, 0};
-        if (poll(&p, 1, 10000) != 1)
+        int client = acceptWithin(listener_, 10000);
+        if (client < 0)
             return;
-        int client = accept4(listener_, 0, 0, SOCK_CLOEXEC);
         send(client, "\r\n=", 3, MSG_NOSIGNAL);
         long long startUs = monotonicUs();
         usleep(talkFromMs_ * 1000);

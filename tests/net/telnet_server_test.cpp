@@ -43,10 +43,7 @@ public:
 
     bool accept(int timeoutMs = 5000)
     {
-        pollfd p = {listener_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) != 1)
-            return false;
-        client_ = ::accept4(listener_, 0, 0, SOCK_CLOEXEC);
+        client_ = acceptWithin(listener_, timeoutMs);
         return client_ >= 0;
     }
 

@@ -11,6 +11,7 @@
 #include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
+#include "tests/harness/loopback_listener.h"
 #include "tests/harness/program.h"
 #include "tests/harness/temp_dir.h"
 
@@ -50,10 +51,9 @@ public:
 private:
     void run()
     {
-        pollfd p = {listener_, POLLIN, 0};
-        if (poll(&p, 1, 10000) != 1)
+        int client = acceptWithin(listener_, 10000);
+        if (client < 0)
             return;
-        int client = accept4(listener_, 0, 0, SOCK_CLOEXEC);
         int small = 2048;
         setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         send(client, "\r\n=", 3, MSG_NOSIGNAL);

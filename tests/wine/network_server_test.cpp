@@ -19,6 +19,7 @@
 #include "tests/harness/board_process.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
+#include "tests/harness/loopback_listener.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/tcp_ports.h"
 #include "tests/harness/temp_dir.h"
@@ -55,10 +56,7 @@ public:
         if (bind(listener_, (sockaddr*)&addr, sizeof addr) != 0 || listen(listener_, 1) != 0)
             throw std::runtime_error("cannot listen");
         thread_ = std::thread([this, serve] {
-            pollfd p = {listener_, POLLIN, 0};
-            if (poll(&p, 1, 20000) != 1)
-                return;
-            int client = accept4(listener_, 0, 0, SOCK_CLOEXEC);
+            int client = acceptWithin(listener_, 20000);
             if (client < 0)
                 return;
             serve(client, stopping_);

@@ -1,7 +1,12 @@
 #include "platform/common/ports/com_table_rules.h"
 
+#include <stdio.h>
+
+#include "platform/common/console/shown_text.h"
+
 namespace {
 const char* givenBy[4] = {};
+std::string refusals[4];
 }
 
 void comSettingGivenBy(int index, const char* option)
@@ -15,6 +20,27 @@ std::string comSettingShown(int index, const char* value)
         return std::string(givenBy[index]) + (value ? std::string(" ") + value : "");
     std::string name = "COM" + std::to_string(index + 1);
     return value ? name + "=" + value : name;
+}
+
+void comRefuse(int index, const char* value, const std::string& problem)
+{
+    refusals[index] = comSettingShown(index, value) + ": " + problem + "; the port counts as missing";
+}
+
+const std::string& comRefusalFound(int index)
+{
+    return refusals[index];
+}
+
+void comTellRefusalsFound()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    for (const std::string& refusal : refusals)
+        if (!refusal.empty())
+            fprintf(stderr, "%s\n", shownText(refusal.c_str()).c_str());
 }
 
 ComPort* comTableFound(void (*discover)(ComPort& com, int index))

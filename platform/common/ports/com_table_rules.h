@@ -26,6 +26,20 @@ void comSettingGivenBy(int index, const char* option);
 // or "-p value"; without a value "COM1", or "-p".
 std::string comSettingShown(int index, const char* value);
 
+// Port `index`'s setting (`value`, or 0 to leave it out of the message)
+// names nothing that can serve, for the reason `problem` ("no such file"):
+// the port counts as missing, as a PC's table leaves out a port it did not
+// find, and the refusal waits to be told.
+void comRefuse(int index, const char* value, const std::string& problem);
+
+// Why port `index`'s setting names nothing usable ("COM1=...: why; the port
+// counts as missing"), "" when it does or is unset. Known once the table is
+// found.
+const std::string& comRefusalFound(int index);
+
+// Says once, on standard error, every refusal of the table found.
+void comTellRefusalsFound();
+
 // Calls `visit` for every port of `table` whose line is open.
 template <class Visit>
 void comVisitOpen(ComPort* table, Visit visit)

@@ -4,22 +4,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 
+#include "platform/common/lines/net/net_texts.h"
 #include "platform/common/ports/com_table_rules.h"
 #include "platform/common/ports/port_addresses.h"
-#include "platform/common/console/shown_text.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
 
 namespace {
-
-// A scheme is the same whatever its case (TCP:// is tcp://).
-bool startsWith(const char* text, const char* prefix)
-{
-    return strncasecmp(text, prefix, strlen(prefix)) == 0;
-}
-
-std::string refusals[4]; // why a COMn setting names nothing usable, when it does not
 
 // The COMn setting picks the kind of line: an address on the network by its
 // scheme, anything else a tty device. A value is used whole or not at all:
@@ -30,17 +21,14 @@ void discover(ComPort& com, int index)
     snprintf(variable, sizeof variable, "COM%d", index + 1);
     com.number = index + 1;
     const char* setting = getenv(variable);
-    std::string& refusal = refusals[index];
     std::string problem;
     char path[PATH_MAX];
     if (setting && strlen(setting) >= sizeof path) {
-        refusal = comSettingShown(index, 0) + ": the value is " + std::to_string(strlen(setting)) +
-                  " characters long, more than a path may be (" + std::to_string(sizeof path - 1) +
-                  "); the port counts as missing";
-    } else if (setting && startsWith(setting, "telnet://")) {
-        // Plain telnet does not set the remote line; the two kinds that work
-        // are named, rather than looking for a file of that name.
-        refusal = comSettingShown(index, setting) + ": use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes); the port counts as missing";
+        comRefuse(index, 0, "the value is " + std::to_string(strlen(setting)) +
+                                " characters long, more than a path may be (" + std::to_string(sizeof path - 1) + ")");
+    } else if (setting && !netText::untakenScheme(setting).empty()) {
+        // Named as a kind of line, rather than looked for as a file.
+        comRefuse(index, setting, netText::untakenScheme(setting));
     } else if (setting && namesNetLine(setting)) {
         com.standsFor = setting;
         com.transport = makeNetLine(com);
@@ -51,7 +39,7 @@ void discover(ComPort& com, int index)
         unsigned short base = ttyKernelBase(path);
         com.base = base ? base : conventionalComBases[index];
     } else if (!problem.empty()) {
-        refusal = comSettingShown(index, setting) + ": " + problem + "; the port counts as missing";
+        comRefuse(index, setting, problem);
     }
 }
 
@@ -74,18 +62,12 @@ ComPort* comByAddress(unsigned short address, int* reg)
 
 void comTellRefusals()
 {
-    static bool told = false;
-    if (told)
-        return;
-    told = true;
     comTable();
-    for (const std::string& refusal : refusals)
-        if (!refusal.empty())
-            fprintf(stderr, "%s\n", shownText(refusal.c_str()).c_str());
+    comTellRefusalsFound();
 }
 
 const std::string& comRefusal(int index)
 {
     comTable();
-    return refusals[index];
+    return comRefusalFound(index);
 }

@@ -1,5 +1,6 @@
 #include "platform/common/lines/net/net_texts.h"
 
+#include <ctype.h>
 #include <stdio.h>
 
 #include "platform/common/console/shown_text.h"
@@ -21,6 +22,16 @@ bool isAsciiLetterOrDigit(char c)
 }
 
 } // namespace
+
+std::string untakenScheme(const char* setting)
+{
+    // A scheme is the same whatever its case (TELNET:// is telnet://).
+    const char* scheme = "telnet://";
+    for (size_t i = 0; scheme[i]; i++)
+        if (tolower((unsigned char)setting[i]) != scheme[i])
+            return "";
+    return "use rfc2217:// (telnet that sets the line) or tcp:// (raw bytes)";
+}
 
 std::string serverClosed(const char* reason)
 {

@@ -31,6 +31,11 @@ std::string notConfirmed();
 // A host part that cannot be a host name or an address, shown escaped.
 std::string notAHost(const std::string& host);
 
+// Why a port's setting that names a network line of a kind these programs
+// do not take cannot serve: plain telnet:// (which does not set the far
+// line) is answered with the two kinds that work. "" for any other setting.
+std::string untakenScheme(const char* setting);
+
 // Letters, digits, '-' and '.' (a host name or an IPv4 address), or an IPv6
 // address as it stands in brackets: only such a host part goes to the resolver.
 bool usableHost(const std::string& host, bool bracketed);

@@ -11,10 +11,13 @@
 void biosComInit(int port, unsigned char param)
 {
     handlePendingCtrl();
+    // A PC sets up a missing port without complaint; here a word helps
+    // whoever forgot to name one, or named one that is not there.
+    comTellRefusals();
     ComPort* com = comByPort(port);
     if (!com) {
-        // A PC sets up a missing port without complaint; here a word helps
-        // whoever forgot to name one.
+        if (port < 0 || port > 3 || !comRefusal(port).empty())
+            return;
         fprintf(stderr, "%s; set COM%d to one\n", noLineStandsFor(port + 1, comLineWord).c_str(), port + 1);
         return;
     }

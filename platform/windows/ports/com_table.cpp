@@ -7,10 +7,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/common/lines/net/net_texts.h"
 #include "platform/common/ports/com_table_rules.h"
 #include "platform/common/ports/port_addresses.h"
 #include "platform/windows/events/waiting.h"
 #include "platform/windows/lines/serial/serial_comm_list.h"
+#include "platform/windows/lines/serial/serial_setting.h"
 
 namespace {
 
@@ -40,8 +42,24 @@ void discover(ComPort& com, int index)
         com.transport = makeSerialLine(com);
         break;
     case ComSetting::value:
+        if (!netText::untakenScheme(setting.c_str()).empty()) {
+            comRefuse(index, setting.c_str(), netText::untakenScheme(setting.c_str()));
+            return;
+        }
+        if (namesNetLine(setting)) {
+            com.standsFor = setting;
+            com.transport = makeNetLine(com);
+            break;
+        }
+        // A port that is not there counts as missing, as a PC's table
+        // leaves out a port the BIOS did not find.
+        std::string problem = serialSettingProblem(setting);
+        if (!problem.empty()) {
+            comRefuse(index, setting.c_str(), problem);
+            return;
+        }
         com.standsFor = deviceName(setting);
-        com.transport = namesNetLine(setting) ? makeNetLine(com) : makeSerialLine(com);
+        com.transport = makeSerialLine(com);
         break;
     }
     com.base = conventionalComBases[index];
@@ -107,4 +125,16 @@ ComPort* comByPort(int port)
 ComPort* comByAddress(unsigned short address, int* reg)
 {
     return comAnswering(comTable(), address, reg);
+}
+
+void comTellRefusals()
+{
+    comTable();
+    comTellRefusalsFound();
+}
+
+const std::string& comRefusal(int index)
+{
+    comTable();
+    return comRefusalFound(index);
 }

@@ -19,6 +19,14 @@ ComPort* comByPort(int port);
 // offset from the base; 0 when no port has that address.
 ComPort* comByAddress(unsigned short address, int* reg);
 
+// Why port `index`'s (0..3) COMn setting names nothing usable, "" when it
+// does or is unset.
+const std::string& comRefusal(int index);
+
+// Says once, on standard error, for every port whose COMn setting names
+// nothing usable, which setting, its value and why.
+void comTellRefusals();
+
 // Calls `visit` for every port whose line is open.
 template <typename F> void comForEachOpen(F visit)
 {

@@ -26,6 +26,8 @@ void printSerialList(FILE* out)
         if (!com.standsFor.empty())
             fprintf(out, "  %s  %s%s\n", variable, shownText(com.standsFor.c_str()).c_str(),
                 setting == ComSetting::unset ? " (unset: Windows' port of that name)" : "");
+        else if (!comRefusal(i).empty())
+            fprintf(out, "  %s  none: %s\n", variable, shownText(comRefusal(i).c_str()).c_str());
         else if (setting == ComSetting::empty)
             fprintf(out, "  %s  none (set but empty)\n", variable);
         else

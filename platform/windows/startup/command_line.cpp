@@ -9,6 +9,7 @@
 
 #include "platform/common/startup/command_line.h"
 #include "platform/common/startup/argument_settings.h"
+#include "platform/common/ports/com_table_rules.h"
 #include "platform/windows/ports/serial_list.h"
 
 void answerTheCommandLine()
@@ -18,8 +19,10 @@ void answerTheCommandLine()
     int status = answerCommandLine(__argc, __argv, answer);
     if (status >= 0)
         exit(status);
-    if (answer.port)
+    if (answer.port) {
         SetEnvironmentVariableA("COM1", answer.port);
+        comSettingGivenBy(0, "-p");
+    }
     if (answer.action == CommandAction::list) {
         printSerialList(stdout);
         exit(fflush(stdout) == 0 ? 0 : 1);

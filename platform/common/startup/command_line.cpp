@@ -3,10 +3,11 @@
 #include <stdio.h>
 
 #include "platform/common/startup/program_texts.h"
+#include "platform/common/startup/target_texts.h"
 
 int answerCommandLine(int argc, char** argv, CommandLineAnswer& answer)
 {
-    answer = readCommandLine(argc, argv, programIsLoader());
+    answer = readCommandLine(argc, argv, programIsLoader(), targetTexts().helpConvention);
     switch (answer.action) {
     case CommandAction::help:
         printProgramHelp(stdout);

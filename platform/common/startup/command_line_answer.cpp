@@ -118,7 +118,7 @@ struct Reader {
 
 } // namespace
 
-CommandLineAnswer readCommandLine(int argc, char** argv, bool loader)
+CommandLineAnswer readCommandLine(int argc, char** argv, bool loader, const char* helpConvention)
 {
     Reader r{argc, argv, 1, {}};
     bool help = false, version = false, list = false, optionsEnded = false;
@@ -159,6 +159,8 @@ CommandLineAnswer readCommandLine(int argc, char** argv, bool loader)
             } else {
                 r.refuse("unknown option \"" + std::string(arg) + "\"");
             }
+        } else if (!optionsEnded && helpConvention && strcmp(arg, helpConvention) == 0) {
+            help = true;
         } else if (!*arg) {
             r.refuse(loader ? "an empty argument names no file" : "an empty argument");
         } else if (looksLikePort(arg)) {

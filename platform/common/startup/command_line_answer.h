@@ -24,7 +24,8 @@ struct CommandLineAnswer {
 };
 
 // `loader`: the program takes FILE, the two waits and what ends its run.
-CommandLineAnswer readCommandLine(int argc, char** argv, bool loader);
+// `helpConvention`: an argument taken as --help ("/?"), or 0.
+CommandLineAnswer readCommandLine(int argc, char** argv, bool loader, const char* helpConvention);
 
 // The forms that work, for a refusal and the top of --help.
 void printUsage(FILE* out, const char* program, bool loader);

@@ -35,6 +35,8 @@ const TargetTexts texts = {
     "  COM1=/dev/ttyUSB0 DRIVE_D=~/firmware %s\n",
 
     "\nSee %s(1).\n",
+
+    0, // /? is a path here
 };
 
 } // namespace

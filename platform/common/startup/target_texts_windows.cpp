@@ -33,6 +33,8 @@ const TargetTexts texts = {
     "  %s\n",
 
     "\nSee README.txt.\n",
+
+    "/?",
 };
 
 } // namespace

@@ -6,7 +6,9 @@
 
 std::string textFileNamed(const char* dosPath, const char* standIn, const std::string& hostPath)
 {
-    return standIn ? hostPath : std::string(dosPath) + ": " + hostPath;
+    // A path that stands for itself (a drive letter of the system's own) is
+    // named once.
+    return standIn || hostPath == dosPath ? hostPath : std::string(dosPath) + ": " + hostPath;
 }
 
 void tellTextFileProblem(const std::string& problem)

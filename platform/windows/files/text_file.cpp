@@ -34,7 +34,7 @@ struct TextFile final : DosText::Source {
 namespace {
 
 // Where `dosPath` is; "" with `problem` set when its drive's setting names
-// no directory.
+// no directory, or unset, the drive is not there.
 std::string hostPath(const char* dosPath, std::string& problem)
 {
     char letter = dosDriveLetter(dosPath);
@@ -42,8 +42,17 @@ std::string hostPath(const char* dosPath, std::string& problem)
         return dosPath;
     std::string variable = dosDriveSetting(letter);
     const char* setting = getenv(variable.c_str());
-    if (!setting || !*setting)
+    if (!setting || !*setting) {
+        // The drive itself: a PC that has no such drive is the common case
+        // (file.hex came from a DOS machine's disk), so the setting is named.
+        const char root[] = {letter, ':', '\\', 0};
+        if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR) {
+            problem = std::string("there is no drive ") + letter + ":; set " + variable +
+                      " to the folder that stands for it";
+            return "";
+        }
         return dosPath;
+    }
     std::string named = variable + "=" + setting;
     DWORD attributes = GetFileAttributesA(setting);
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -22,6 +22,10 @@ fi
 
 (cd "$work" && cmake -E tar xf "$zip")
 grep -q $'\r$' "$work/$name/README.txt" || { echo "README.txt has no CR LF line ends"; exit 1; }
+# A port is set the way of both shells a Windows user may have.
+for line in 'set COM1=COM5' '$env:COM1 = "COM5"'; do
+  grep -qF "$line" "$work/$name/README.txt" || { echo "README.txt does not show: $line"; exit 1; }
+done
 for exe in "$work/$name"/*.exe; do
   headers=$("$objdump" -p "$exe")
   grep -q 'file format pei-x86-64' <<<"$headers" || { echo "$exe: not a 64-bit Windows program"; exit 1; }

@@ -1,6 +1,7 @@
 // The .exe files' command line under Wine: answered or refused before any
 // port is touched, in Windows' forms; -p PORT, FILE and the loader's bounds
-// taken as the settings they stand for.
+// taken as the settings they stand for; a setting that names nothing there
+// told as such.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -96,6 +97,7 @@ TEST_F(CommandLine, HelpAndVersionAnswerAndAnythingElseIsRefusedTouchingNothing)
         std::vector<Answer> answers = {
             {{"--help"}, 0, true, "usage: " + name + " [-p PORT]"},
             {{"-h"}, 0, true, "usage: " + name + " [-p PORT]"},
+            {{"/?"}, 0, true, "usage: " + name + " [-p PORT]"},
             {{"--version"}, 0, true, name + " (seriallink) "},
             {{"--bogus"}, 2, false, name + ": unknown option \"--bogus\"\nusage: " + name + " [-p PORT]"},
             {{"\\\\.\\COM12"}, 2, false, name + ": \"\\\\.\\COM12\" is a port: give it as -p \\\\.\\COM12\n"},
@@ -128,6 +130,10 @@ TEST_F(CommandLine, TheHelpIsInWindowsForms)
             EXPECT_NE(r.out.find(windows), std::string::npos) << windows << "\n" << r.out;
         for (const char* posix : {"/dev", "dialout", "/var/lock", "flock", "(1)", "~/"})
             EXPECT_EQ(r.out.find(posix), std::string::npos) << posix << "\n" << r.out;
+        // Windows' own way to ask gives the same help.
+        Finished asked = runOnMarkedLine(name, {"/?"});
+        EXPECT_EQ(asked.status, 0);
+        EXPECT_EQ(asked.out, r.out);
     }
     Finished loader = runOnMarkedLine("hexsend-9600", {"--help"});
     EXPECT_NE(loader.out.find("d:\\file.hex is %DRIVE_D%\\file.hex"), std::string::npos) << loader.out;
@@ -148,6 +154,62 @@ TEST_F(CommandLine, ListShowsTheListedPortsAndWhatEachComStandsFor)
                          "  COM4  none (unset, and Windows lists no COM4)\n"),
         std::string::npos)
         << r.out;
+}
+
+// A port Windows does not have, a folder or a kind of line these programs
+// do not take counts as no port, as a missing device does on Linux: the
+// report shows none, and one line names the setting as given and why.
+// Windows' own COM1 (the marked line) is left alone.
+TEST_F(CommandLine, ASettingThatNamesNoPortWindowsHasCountsAsNoPort)
+{
+    TempDir dir;
+    dir.write("file.hex", ":00000001FF\n");
+    const std::string folder = windowsPath(dir.path());
+    const std::string listed = "no such port (Windows lists COM1, COM2)";
+    const struct {
+        std::vector<std::string> args;
+        std::string com1; // "": unset
+        std::string refusal;
+    } cases[] = {
+        {{"-p", "COM5"}, "", "-p COM5: " + listed},
+        {{}, "COM5", "COM1=COM5: " + listed},
+        {{"-p", "\\\\.\\com5"}, "", "-p \\\\.\\com5: " + listed},
+        {{"-p", folder}, "", "-p " + folder + ": a folder, not a serial port"},
+        {{}, folder + "\\nowhere\\COM5", "COM1=" + folder + "\\nowhere\\COM5: no such file"},
+        {{}, "telnet://127.0.0.1:23", "COM1=telnet://127.0.0.1:23: use rfc2217:// (telnet that sets the line) or "
+                                      "tcp:// (raw bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        std::map<std::string, std::string> env = {{"COM2", ""}, {"DRIVE_D", folder}};
+        if (!c.com1.empty())
+            env["COM1"] = c.com1;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prompt-wait", "1"});
+        Finished r = runOnMarkedLine("hexsend-9600", args, env);
+        EXPECT_EQ(r.status, 1) << r.errors;
+        EXPECT_EQ(r.out.find("\nPort #0: 0\nAnzahl der Ports: 0\n"), 0u) << r.out;
+        EXPECT_EQ(r.errors.substr(0, r.errors.find('\n') + 1), c.refusal + "; the port counts as missing\n")
+            << r.errors;
+        EXPECT_EQ(r.errors.find("in use"), std::string::npos) << r.errors;
+    }
+    // --list says the same of it, and opens nothing.
+    Finished list = runOnMarkedLine("linkprobe", {"-p", "COM5", "--list"});
+    EXPECT_EQ(list.status, 0) << list.errors;
+    EXPECT_NE(list.out.find("\n  COM1  none: -p COM5: " + listed + "; the port counts as missing\n"), std::string::npos)
+        << list.out;
+}
+
+// With no D: and no DRIVE_D, the loader says so once and names the setting
+// that maps the drive, not the path twice.
+TEST_F(CommandLine, AMissingDriveNamesItsSetting)
+{
+    Finished r = runOnMarkedLine("hexsend-9600", {"--prompt-wait", "1"}, {{"COM1", ""}, {"COM2", ""}});
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("\nd:\\file.hex: there is no drive D:; set DRIVE_D to the folder that stands for it\n"),
+        std::string::npos)
+        << r.errors;
+    EXPECT_EQ(r.errors.find("d:\\file.hex: d:\\file.hex"), std::string::npos) << r.errors;
 }
 
 // -p COM2 wins over COM1 (which names a missing device), and FILE over

@@ -200,16 +200,28 @@ TEST_F(CommandLine, ASettingThatNamesNoPortWindowsHasCountsAsNoPort)
         << list.out;
 }
 
-// With no D: and no DRIVE_D, the loader says so once and names the setting
-// that maps the drive, not the path twice.
-TEST_F(CommandLine, AMissingDriveNamesItsSetting)
+// With DRIVE_D unset, d:\file.hex is Windows' own drive D:. When it is
+// there, the path is named once; when not, the loader says so and names
+// the setting that maps the drive.
+TEST_F(CommandLine, WithoutDriveDTheDriveItselfIsNamedOnce)
 {
-    Finished r = runOnMarkedLine("hexsend-9600", {"--prompt-wait", "1"}, {{"COM1", ""}, {"COM2", ""}});
-    EXPECT_EQ(r.status, 1) << r.errors;
-    EXPECT_NE(r.errors.find("\nd:\\file.hex: there is no drive D:; set DRIVE_D to the folder that stands for it\n"),
+    const std::map<std::string, std::string> env = {{"COM1", ""}, {"COM2", ""}};
+    TempDir drive;
+    // A drive D: for this case only: Wine finds its drives in the prefix.
+    const std::string letter = std::string(getenv("WINEPREFIX")) + "/dosdevices/d:";
+    unlink(letter.c_str()); // one a broken run left
+    ASSERT_EQ(symlink(drive.path().c_str(), letter.c_str()), 0) << letter;
+    Finished there = runOnMarkedLine("hexsend-9600", {"--prompt-wait", "1"}, env);
+    unlink(letter.c_str());
+    EXPECT_EQ(there.status, 1) << there.errors;
+    EXPECT_NE(there.errors.find("\nd:\\file.hex: no such file\n"), std::string::npos) << there.errors;
+
+    Finished missing = runOnMarkedLine("hexsend-9600", {"--prompt-wait", "1"}, env);
+    EXPECT_EQ(missing.status, 1) << missing.errors;
+    EXPECT_NE(missing.errors.find(
+                  "\nd:\\file.hex: there is no drive D:; set DRIVE_D to the folder that stands for it\n"),
         std::string::npos)
-        << r.errors;
-    EXPECT_EQ(r.errors.find("d:\\file.hex: d:\\file.hex"), std::string::npos) << r.errors;
+        << missing.errors;
 }
 
 // -p COM2 wins over COM1 (which names a missing device), and FILE over

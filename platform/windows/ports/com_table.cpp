@@ -41,7 +41,7 @@ void discover(ComPort& com, int index)
         com.standsFor = deviceName(variable);
         com.transport = makeSerialLine(com);
         break;
-    case ComSetting::value:
+    case ComSetting::value: {
         if (!netText::untakenScheme(setting.c_str()).empty()) {
             comRefuse(index, setting.c_str(), netText::untakenScheme(setting.c_str()));
             return;
@@ -61,6 +61,7 @@ void discover(ComPort& com, int index)
         com.standsFor = deviceName(setting);
         com.transport = makeSerialLine(com);
         break;
+    }
     }
     com.base = conventionalComBases[index];
 }

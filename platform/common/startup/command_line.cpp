@@ -17,7 +17,7 @@ int answerCommandLine(int argc, char** argv, CommandLineAnswer& answer)
         return fflush(stdout) == 0 ? 0 : 1;
     case CommandAction::refuse:
         fprintf(stderr, "%s: %s\n", programName(), answer.refusal.c_str());
-        printUsage(stderr, programName(), programIsLoader());
+        printUsage(stderr, programName(), programIsLoader(), targetTexts().helpConvention);
         return 2;
     case CommandAction::list:
     case CommandAction::run:

@@ -184,7 +184,7 @@ CommandLineAnswer readCommandLine(int argc, char** argv, bool loader, const char
     return r.answer;
 }
 
-void printUsage(FILE* out, const char* program, bool loader)
+void printUsage(FILE* out, const char* program, bool loader, const char* helpConvention)
 {
     if (loader)
         fprintf(out,
@@ -194,5 +194,6 @@ void printUsage(FILE* out, const char* program, bool loader)
             program, (int)strlen(program) + 8, "", (int)strlen(program) + 8, "");
     else
         fprintf(out, "usage: %s [-p PORT]\n", program);
-    fprintf(out, "       %s --list | -h | --help | --version\n", program);
+    fprintf(out, "       %s --list | -h | --help%s%s | --version\n", program,
+            helpConvention ? " | " : "", helpConvention ? helpConvention : "");
 }

@@ -28,4 +28,4 @@ struct CommandLineAnswer {
 CommandLineAnswer readCommandLine(int argc, char** argv, bool loader, const char* helpConvention);
 
 // The forms that work, for a refusal and the top of --help.
-void printUsage(FILE* out, const char* program, bool loader);
+void printUsage(FILE* out, const char* program, bool loader, const char* helpConvention);

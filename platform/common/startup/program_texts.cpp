@@ -56,7 +56,7 @@ const char* const menuExitStatus =
 
 void menuHelpTop(FILE* out, const char* what)
 {
-    printUsage(out, PROGRAM_NAME, false);
+    printUsage(out, PROGRAM_NAME, false, targetTexts().helpConvention);
     fputs("\n", out);
     fputs(what, out);
     fputs("\n", out);
@@ -79,7 +79,7 @@ void menuHelpEnd(FILE* out)
 
 void loaderHelp(FILE* out)
 {
-    printUsage(out, PROGRAM_NAME, true);
+    printUsage(out, PROGRAM_NAME, true, targetTexts().helpConvention);
     fprintf(out,
         "\n"
         "Loads a hex file into a microcontroller board over the first serial\n"

@@ -51,14 +51,23 @@ template <typename F> void forEachEnding(F f)
 {
     for (int sig : endingSignals)
         f(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+    for (int sig = SIGRTMIN, last = SIGRTMAX; sig <= last; sig++)
         f(sig);
 }
 
-void endingSet(sigset_t* set)
+// The ending signals, and what every handler blocks while it runs (those,
+// Ctrl-Z and the continue: one handler at a time). Made once, when the
+// handlers are installed.
+sigset_t endingSignalSet;
+sigset_t handlerMask;
+
+void makeSets()
 {
-    sigemptyset(set);
-    forEachEnding([&](int sig) { sigaddset(set, sig); });
+    sigemptyset(&endingSignalSet);
+    forEachEnding([](int sig) { sigaddset(&endingSignalSet, sig); });
+    handlerMask = endingSignalSet;
+    sigaddset(&handlerMask, SIGTSTP);
+    sigaddset(&handlerMask, SIGCONT);
 }
 
 // Ends the program by the first ending signal, the terminal restored.
@@ -122,36 +131,34 @@ void onSignal(int sig, siginfo_t* info, void*)
     errno = savedErrno;
 }
 
-// A signal ignored by whoever started the program (nohup, a background
-// job) stays ignored.
+// Sets the handler and reads what was there in one call; a signal ignored
+// by whoever started the program (nohup, a background job) is put back to
+// ignored (SIGALRM only noted: the ending's bound needs it). While the
+// handlers are installed the signals are blocked, so one that comes
+// meanwhile meets either its handler or, ignored, is dropped.
 void handle(int sig, void (*handler)(int))
 {
-    struct sigaction current;
-    if (sigaction(sig, 0, &current) == 0 && current.sa_handler == SIG_IGN)
-        return;
     struct sigaction action = {};
     action.sa_handler = handler;
-    endingSet(&action.sa_mask); // one handler at a time
-    sigaddset(&action.sa_mask, SIGTSTP);
-    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_mask = handlerMask;
     action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
-    sigaction(sig, &action, 0);
+    struct sigaction current;
+    if (sigaction(sig, &action, &current) == 0 && current.sa_handler == SIG_IGN)
+        sigaction(sig, &current, 0);
 }
 
 void handleEnding(int sig)
 {
-    if (sigaction(sig, 0, &previous[sig]) != 0)
-        return;
-    if (previous[sig].sa_handler == SIG_IGN && sig != SIGALRM)
-        return;
-    alarmIgnored = alarmIgnored || (sig == SIGALRM && previous[sig].sa_handler == SIG_IGN);
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
-    endingSet(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGTSTP);
-    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_mask = handlerMask;
     action.sa_flags = SA_SIGINFO; // no SA_RESTART: a wait must come back to notice it
-    sigaction(sig, &action, 0);
+    if (sigaction(sig, &action, &previous[sig]) != 0 || previous[sig].sa_handler != SIG_IGN)
+        return;
+    if (sig == SIGALRM)
+        alarmIgnored = true;
+    else
+        sigaction(sig, &previous[sig], 0);
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
@@ -190,9 +197,13 @@ void installSignalHandlers()
 {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
         wakePipe[0] = wakePipe[1] = -1;
+    makeSets();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handlerMask, &before);
     forEachEnding(handleEnding);
     handle(SIGTSTP, onStopOrContinue);
     handle(SIGCONT, onStopOrContinue);
+    sigprocmask(SIG_SETMASK, &before, 0);
 }
 
 int signalWakeFd()
@@ -214,8 +225,7 @@ void handlePendingSignal()
     endingBegun = true;
     // No later signal may cut the flush's write short (it would fail with
     // EINTR and drop the rest); only the bound can end it.
-    sigset_t ending;
-    endingSet(&ending);
+    sigset_t ending = endingSignalSet;
     sigdelset(&ending, SIGALRM);
     sigprocmask(SIG_BLOCK, &ending, 0);
     restoreConsole();

@@ -33,13 +33,32 @@ const int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, 
 
 // Those the kernel sends for a fault of the program's own: it cannot come
 // back from one to a safe place.
+const int faultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+const size_t faultCount = sizeof faultSignals / sizeof faultSignals[0];
+
 bool isFault(int sig)
 {
-    return sig == SIGILL || sig == SIGTRAP || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV || sig == SIGSYS;
+    for (int fault : faultSignals)
+        if (fault == sig)
+            return true;
+    return false;
 }
 
-// What each ending signal did before ours (a sanitizer's report of a fault).
-struct sigaction previous[NSIG];
+// What a fault's signal and SIGABRT, which meet the handler before ours,
+// found there (a sanitizer's report of a fault): the faults' in their
+// order, then SIGABRT's. Only these are kept, so that the start touches
+// no more memory than that.
+struct sigaction previous[faultCount + 1];
+
+struct sigaction* previousOf(int sig)
+{
+    if (sig == SIGABRT)
+        return &previous[faultCount];
+    for (size_t i = 0; i < faultCount; i++)
+        if (faultSignals[i] == sig)
+            return &previous[i];
+    return 0;
+}
 
 // From the first ending signal on, the program has this long to end: to
 // reach a safe place and write out its standard output. A reader that takes
@@ -119,7 +138,7 @@ void onSignal(int sig, siginfo_t* info, void*)
     } else if ((isFault(sig) && info->si_code > 0) || (sig == SIGABRT && info->si_pid == getpid())) {
         restoreConsole();
         atEnd();
-        sigaction(sig, &previous[sig], 0);
+        sigaction(sig, previousOf(sig), 0);
         if (sig == SIGABRT)
             raise(sig); // sent, not a fault: nothing repeats it
     } else if (!pendingSignal) {
@@ -153,12 +172,17 @@ void handleEnding(int sig)
     action.sa_sigaction = onSignal;
     action.sa_mask = handlerMask;
     action.sa_flags = SA_SIGINFO; // no SA_RESTART: a wait must come back to notice it
-    if (sigaction(sig, &action, &previous[sig]) != 0 || previous[sig].sa_handler != SIG_IGN)
+    struct sigaction before;
+    if (sigaction(sig, &action, &before) != 0)
+        return;
+    if (struct sigaction* kept = previousOf(sig))
+        *kept = before;
+    if (before.sa_handler != SIG_IGN)
         return;
     if (sig == SIGALRM)
         alarmIgnored = true;
     else
-        sigaction(sig, &previous[sig], 0);
+        sigaction(sig, &before, 0);
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,

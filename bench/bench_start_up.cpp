@@ -36,7 +36,7 @@ const char* const portReport = "Anzahl der Ports: ";
 const int warmUpRounds = 5;
 
 struct Options {
-    int runs = 200;
+    int runs = 500;
     std::string bin;
     std::vector<std::pair<std::string, std::string>> also; // name, folder
 };

@@ -1,7 +1,8 @@
 // How much each program costs to start: from its exec to its port report
 // ("Anzahl der Ports: ..."), once it sleeps in its first wait (COM1 a pty
 // whose far end never answers), against picocom --help and a C hello, which
-// run to their end. All take turns, round after round, so that a change in
+// run to their end, and so does hexsend-9600 --help, which shows what loading
+// the program costs. All take turns, round after round, so that a change in
 // the machine's speed meets them alike; a ratio is taken within a round.
 //
 //   bench_start_up [--runs N] [--bin DIR] [--also NAME=DIR]...
@@ -190,6 +191,8 @@ int main(int argc, char** argv)
         for (const char* program : programs)
             contenders.emplace_back(name.empty() ? program : std::string(program) + " (" + name + ")",
                 std::vector<std::string>{dir + "/" + program}, true);
+    // The same start with nothing of the program's own work: what loading it costs.
+    contenders.emplace_back("hexsend-9600 --help", std::vector<std::string>{o.bin + "/hexsend-9600", "--help"}, false);
     size_t picocom = contenders.size();
     std::string picocomPath = findOnPath("picocom");
     if (picocomPath.empty()) {
@@ -202,7 +205,7 @@ int main(int argc, char** argv)
 
     printf("bench_start_up: %d runs each, all in turn; %ld cores\n", o.runs, sysconf(_SC_NPROCESSORS_ONLN));
     printf("ours from exec to the port report, asleep in the first wait (COM1 a silent pty);\n"
-           "picocom --help and a C hello from exec to their end.\n"
+           "hexsend-9600 --help, picocom --help and a C hello from exec to their end.\n"
            "task-clock: user + system time (wait4), less what the fork used before the exec;\n"
            "ratios: the median of the ratios within each round.\n\n");
     fflush(stdout);

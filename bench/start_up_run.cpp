@@ -94,8 +94,9 @@ StartUpFigures runStartUp(const StartUpRun& run, const std::function<void(pid_t)
     int status = 0;
     rusage usage = {};
     bool ended = false;
+    // The terminal's far end sleeps until output comes, as a terminal does.
     bool reached = within(boundMs, [&] {
-        harness::readAvailable(run.terminalReader, screen, 0);
+        harness::readAvailable(run.terminalReader, screen, 1);
         if (run.until.empty())
             return ended = wait4(pid, &status, WNOHANG, &usage) == pid;
         return shown(screen, run.until);

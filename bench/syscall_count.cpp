@@ -43,6 +43,54 @@ std::string callName(long number)
     case SYS_openat: return "openat";
     case SYS_close: return "close";
     case SYS_fcntl: return "fcntl";
+    // and those of a start
+    case SYS_execve: return "execve";
+    case SYS_brk: return "brk";
+    case SYS_mprotect: return "mprotect";
+    case SYS_munmap: return "munmap";
+    case SYS_pread64: return "pread64";
+    case SYS_newfstatat: return "newfstatat";
+    case SYS_fstat: return "fstat";
+    case SYS_rt_sigaction: return "rt_sigaction";
+    case SYS_rt_sigprocmask: return "rt_sigprocmask";
+    case SYS_set_tid_address: return "set_tid_address";
+    case SYS_set_robust_list: return "set_robust_list";
+    case SYS_rseq: return "rseq";
+    case SYS_prlimit64: return "prlimit64";
+    case SYS_getrandom: return "getrandom";
+    case SYS_pipe2: return "pipe2";
+    case SYS_getcwd: return "getcwd";
+    case SYS_readlinkat: return "readlinkat";
+    case SYS_dup3: return "dup3";
+    case SYS_exit_group: return "exit_group";
+    case SYS_uname: return "uname";
+    case SYS_getpid: return "getpid";
+    case SYS_statx: return "statx";
+    case SYS_prctl: return "prctl";
+    case SYS_timerfd_create: return "timerfd_create";
+    case SYS_faccessat2: return "faccessat2";
+    case SYS_flock: return "flock";
+    case SYS_fchmod: return "fchmod";
+    case SYS_linkat: return "linkat";
+    case SYS_unlinkat: return "unlinkat";
+#ifdef SYS_link
+    case SYS_link: return "link";
+#endif
+#ifdef SYS_unlink
+    case SYS_unlink: return "unlink";
+#endif
+#ifdef SYS_arch_prctl
+    case SYS_arch_prctl: return "arch_prctl";
+#endif
+#ifdef SYS_access
+    case SYS_access: return "access";
+#endif
+#ifdef SYS_readlink
+    case SYS_readlink: return "readlink";
+#endif
+#ifdef SYS_open
+    case SYS_open: return "open";
+#endif
     default: return "#" + std::to_string(number);
     }
 }

@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev  # tests
   tmux                       # the display demo's two panes
   minicom                    # ascii-xfr, the benchmark's reference transfer; the lock file tests
+  picocom                    # the start-up benchmark's peer (picocom --help)
   strace                     # the benchmarks count system calls with it where the kernel tracer cannot
   man-db groff-base          # the manual pages, rendered and checked
   dosbox xvfb xdotool        # the DOS builds' emulated PC

@@ -39,7 +39,10 @@ public:
         close(listener_);
     }
 
-    std::string address() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+    std::string address(const char* host = "127.0.0.1") const
+    {
+        return std::string("rfc2217://") + host + ":" + std::to_string(port_);
+    }
 
     bool accept(int timeoutMs = 5000)
     {
@@ -114,6 +117,21 @@ private:
 };
 
 const std::string lastSetting = bytes({IAC, SB, COM_PORT, 4, 1, IAC, SE});
+
+// A host given by name is looked up by the system's resolver, as the
+// programs are linked: "localhost" from /etc/hosts, whichever of its
+// addresses (::1 first, here) the server does not listen on refused.
+TEST(TelnetServer, AHostNameIsLookedUp)
+{
+    TelnetServer server;
+    TempDir drive;
+    drive.write("file.hex", ":ab\n");
+    Console console;
+    Process run("hexsend-9600", console, {{"COM1", server.address("localhost")}, {"DRIVE_D", drive.path()}});
+    ASSERT_TRUE(server.accept()) << run.errors();
+    server.send(bytes({IAC, DO, COM_PORT}));
+    EXPECT_TRUE(server.commandsEndWith(lastSetting)) << run.errors();
+}
 
 TEST(TelnetServer, NegotiationIsRefusedCommandsAreNeverDataAndARefusedSpeedIsTold)
 {

@@ -38,8 +38,22 @@ void takeKeyboard()
         keyboardChanged = true;
 }
 
+// Whether `fd` is a terminal, and the same one as `other`.
+bool sameTerminal(int fd, int other)
+{
+    struct stat a, b;
+    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+// The keyboard's terminal, for what the program puts straight on its
+// screen: standard output where that is the same terminal (nothing more to
+// open), else a descriptor of its own.
 void openDirectOutput()
 {
+    if (stdoutTerminal && sameTerminal(STDOUT_FILENO, STDIN_FILENO)) {
+        outFd = STDOUT_FILENO;
+        return;
+    }
     const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
     outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
@@ -50,13 +64,6 @@ void restoreAtEnd()
 {
     screenLineEnd(consoleScreenFd());
     consoleRestore();
-}
-
-// The same terminal as the one the program draws on.
-bool sameTerminal(int fd, int other)
-{
-    struct stat a, b;
-    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
 // Whether the keys the terminal turns into signals (its Ctrl-C, Ctrl-\,

@@ -33,13 +33,32 @@ const int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, 
 
 // Those the kernel sends for a fault of the program's own: it cannot come
 // back from one to a safe place.
+const int faultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+const size_t faultCount = sizeof faultSignals / sizeof faultSignals[0];
+
 bool isFault(int sig)
 {
-    return sig == SIGILL || sig == SIGTRAP || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV || sig == SIGSYS;
+    for (int fault : faultSignals)
+        if (fault == sig)
+            return true;
+    return false;
 }
 
-// What each ending signal did before ours (a sanitizer's report of a fault).
-struct sigaction previous[NSIG];
+// What a fault's signal and SIGABRT, which meet the handler before ours,
+// found there (a sanitizer's report of a fault): the faults' in their
+// order, then SIGABRT's. Only these are kept, so that the start touches
+// no more memory than that.
+struct sigaction previous[faultCount + 1];
+
+struct sigaction* previousOf(int sig)
+{
+    if (sig == SIGABRT)
+        return &previous[faultCount];
+    for (size_t i = 0; i < faultCount; i++)
+        if (faultSignals[i] == sig)
+            return &previous[i];
+    return 0;
+}
 
 // From the first ending signal on, the program has this long to end: to
 // reach a safe place and write out its standard output. A reader that takes
@@ -51,14 +70,23 @@ template <typename F> void forEachEnding(F f)
 {
     for (int sig : endingSignals)
         f(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+    for (int sig = SIGRTMIN, last = SIGRTMAX; sig <= last; sig++)
         f(sig);
 }
 
-void endingSet(sigset_t* set)
+// The ending signals, and what every handler blocks while it runs (those,
+// Ctrl-Z and the continue: one handler at a time). Made once, when the
+// handlers are installed.
+sigset_t endingSignalSet;
+sigset_t handlerMask;
+
+void makeSets()
 {
-    sigemptyset(set);
-    forEachEnding([&](int sig) { sigaddset(set, sig); });
+    sigemptyset(&endingSignalSet);
+    forEachEnding([](int sig) { sigaddset(&endingSignalSet, sig); });
+    handlerMask = endingSignalSet;
+    sigaddset(&handlerMask, SIGTSTP);
+    sigaddset(&handlerMask, SIGCONT);
 }
 
 // Ends the program by the first ending signal, the terminal restored.
@@ -110,7 +138,7 @@ void onSignal(int sig, siginfo_t* info, void*)
     } else if ((isFault(sig) && info->si_code > 0) || (sig == SIGABRT && info->si_pid == getpid())) {
         restoreConsole();
         atEnd();
-        sigaction(sig, &previous[sig], 0);
+        sigaction(sig, previousOf(sig), 0);
         if (sig == SIGABRT)
             raise(sig); // sent, not a fault: nothing repeats it
     } else if (!pendingSignal) {
@@ -122,36 +150,39 @@ void onSignal(int sig, siginfo_t* info, void*)
     errno = savedErrno;
 }
 
-// A signal ignored by whoever started the program (nohup, a background
-// job) stays ignored.
+// Sets the handler and reads what was there in one call; a signal ignored
+// by whoever started the program (nohup, a background job) is put back to
+// ignored (SIGALRM only noted: the ending's bound needs it). While the
+// handlers are installed the signals are blocked, so one that comes
+// meanwhile meets either its handler or, ignored, is dropped.
 void handle(int sig, void (*handler)(int))
 {
-    struct sigaction current;
-    if (sigaction(sig, 0, &current) == 0 && current.sa_handler == SIG_IGN)
-        return;
     struct sigaction action = {};
     action.sa_handler = handler;
-    endingSet(&action.sa_mask); // one handler at a time
-    sigaddset(&action.sa_mask, SIGTSTP);
-    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_mask = handlerMask;
     action.sa_flags = 0; // no SA_RESTART: a wait must come back to notice it
-    sigaction(sig, &action, 0);
+    struct sigaction current;
+    if (sigaction(sig, &action, &current) == 0 && current.sa_handler == SIG_IGN)
+        sigaction(sig, &current, 0);
 }
 
 void handleEnding(int sig)
 {
-    if (sigaction(sig, 0, &previous[sig]) != 0)
-        return;
-    if (previous[sig].sa_handler == SIG_IGN && sig != SIGALRM)
-        return;
-    alarmIgnored = alarmIgnored || (sig == SIGALRM && previous[sig].sa_handler == SIG_IGN);
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
-    endingSet(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGTSTP);
-    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_mask = handlerMask;
     action.sa_flags = SA_SIGINFO; // no SA_RESTART: a wait must come back to notice it
-    sigaction(sig, &action, 0);
+    struct sigaction before;
+    if (sigaction(sig, &action, &before) != 0)
+        return;
+    if (struct sigaction* kept = previousOf(sig))
+        *kept = before;
+    if (before.sa_handler != SIG_IGN)
+        return;
+    if (sig == SIGALRM)
+        alarmIgnored = true;
+    else
+        sigaction(sig, &before, 0);
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
@@ -190,9 +221,13 @@ void installSignalHandlers()
 {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
         wakePipe[0] = wakePipe[1] = -1;
+    makeSets();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handlerMask, &before);
     forEachEnding(handleEnding);
     handle(SIGTSTP, onStopOrContinue);
     handle(SIGCONT, onStopOrContinue);
+    sigprocmask(SIG_SETMASK, &before, 0);
 }
 
 int signalWakeFd()
@@ -214,8 +249,7 @@ void handlePendingSignal()
     endingBegun = true;
     // No later signal may cut the flush's write short (it would fail with
     // EINTR and drop the rest); only the bound can end it.
-    sigset_t ending;
-    endingSet(&ending);
+    sigset_t ending = endingSignalSet;
     sigdelset(&ending, SIGALRM);
     sigprocmask(SIG_BLOCK, &ending, 0);
     restoreConsole();

@@ -9,6 +9,8 @@ void comSettingGivenBy(int index, const char* option)
     givenBy[index] = option;
 }
 
+const char* comSettingOption(int index) { return givenBy[index]; }
+
 std::string comSettingShown(int index, const char* value)
 {
     if (givenBy[index])

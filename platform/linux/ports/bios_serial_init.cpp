@@ -5,6 +5,7 @@
 
 #include "platform/common/ports/com_line_init.h"
 #include "platform/common/ports/com_table_rules.h"
+#include "platform/common/events/failure_told.h"
 #include "platform/common/ports/port_texts.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
@@ -39,6 +40,7 @@ void biosComInit(int port, unsigned char param)
                 fprintf(stderr, "%s; set COM1 or give -p PORT; serial devices here: %s (--list says more)\n",
                     noLineStandsFor(1, comLineWord).c_str(), candidates.c_str());
         }
+        failureTold();
         return;
     }
     comLineInit(*com, param);

@@ -9,6 +9,7 @@
 #include "platform/common/ports/com_table_rules.h"
 #include "platform/common/ports/port_addresses.h"
 #include "platform/common/console/shown_text.h"
+#include "platform/common/events/failure_told.h"
 #include "platform/linux/lines/tty/tty_discovery.h"
 
 namespace {
@@ -80,8 +81,10 @@ void comTellRefusals()
     told = true;
     comTable();
     for (const std::string& refusal : refusals)
-        if (!refusal.empty())
+        if (!refusal.empty()) {
             fprintf(stderr, "%s\n", shownText(refusal.c_str()).c_str());
+            failureTold();
+        }
 }
 
 const std::string& comRefusal(int index)

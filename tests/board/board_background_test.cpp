@@ -47,6 +47,7 @@ TEST(BoardBackground, ReturnsOnceTheLineIsThereAndEndsOnSigterm)
 {
     TempDir dir;
     BackgroundStart start = startInBackground("boardsim", {"--background", "--link", dir.file("line")});
+    KilledAtScopeEnd leftOver(start.peer);
     ASSERT_EQ(start.status, 0) << start.err;
     ASSERT_GT(start.peer, 0) << start.err;
     // At the return the line is there, and told: the path alone on
@@ -80,6 +81,7 @@ TEST(BoardBackground, EndsWithTheSessionItWasStartedFrom)
     size_t at = shell.errors().find(named);
     ASSERT_NE(at, std::string::npos) << shell.errors();
     pid_t board = pid_t(atol(shell.errors().c_str() + at + named.size()));
+    KilledAtScopeEnd leftOver(board);
     EXPECT_TRUE(endsWithin(board, 3000));
     EXPECT_NE(access(dir.file("line").c_str(), F_OK), 0) << "link file left behind";
 }

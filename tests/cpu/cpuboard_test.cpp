@@ -265,6 +265,7 @@ TEST(Cpuboard, NoSimulatorOutlivesTheBoard)
 TEST(Cpuboard, InTheBackgroundReturnsWithItsLineAndEndsWithItsSimulator)
 {
     BackgroundStart start = startInBackground("cpuboard", {"--background"});
+    KilledAtScopeEnd leftOver(start.peer);
     ASSERT_EQ(start.status, 0) << start.err;
     ASSERT_GT(start.peer, 0) << start.err;
     ASSERT_FALSE(start.out.empty());

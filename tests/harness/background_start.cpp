@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ BackgroundStart startInBackground(const std::string& program, const std::vector<
     if (at != std::string::npos)
         start.peer = pid_t(atol(start.err.c_str() + at + named.size()));
     return start;
+}
+
+KilledAtScopeEnd::~KilledAtScopeEnd()
+{
+    if (pid_ > 0 && runs(pid_)) {
+        kill(pid_, SIGKILL);
+        endsWithin(pid_, 3000);
+    }
 }
 
 std::vector<pid_t> sessionMembers(pid_t sid)

@@ -18,6 +18,19 @@ struct BackgroundStart {
 BackgroundStart startInBackground(const std::string& program, const std::vector<std::string>& args,
     int timeoutMs = 10000);
 
+// Kills `pid` (SIGKILL) at the end of the scope if it still runs, so that
+// a test that fails half-way leaves no peer behind.
+class KilledAtScopeEnd {
+public:
+    explicit KilledAtScopeEnd(pid_t pid) : pid_(pid) {}
+    ~KilledAtScopeEnd();
+    KilledAtScopeEnd(const KilledAtScopeEnd&) = delete;
+    KilledAtScopeEnd& operator=(const KilledAtScopeEnd&) = delete;
+
+private:
+    pid_t pid_;
+};
+
 // The processes of session `sid` (a peer in the background leads its own).
 std::vector<pid_t> sessionMembers(pid_t sid);
 // True while `pid` runs (a zombie counts as ended).

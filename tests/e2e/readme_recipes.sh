@@ -59,10 +59,18 @@ for i in $(seq 1 "$count"); do
   echo "---- recipe $i:"
   cat "$recipe"
   status=0
-  (cd "$scratch" && PATH="$bin:$PATH" timeout 120 setsid --wait bash -e -o pipefail "$recipe" \
+  # The recipe's shell leads its session, and says which it is.
+  (cd "$scratch" && PATH="$bin:$PATH" timeout 120 setsid --wait \
+    bash -c 'echo $$ >"$0.session" && exec bash -e -o pipefail "$0"' "$recipe" \
     </dev/null >"$work/out.$i" 2>"$work/err.$i") || status=$?
   mapfile -t started < <(sed -n 's/.* in the background as process \([0-9]*\);.*/\1/p' "$work/err.$i")
-  boards+=("${started[@]}")
+  # What a recipe left in its session once its shell ended (a board
+  # started with &, say) is left running for good: a fault of the recipe.
+  session=$(cat "$recipe.session")
+  mapfile -t left < <(awk -v sid="$session" '$0 = substr($0, index($0, ") ") + 2) { split($0, f, " ");
+      if (f[4] == sid && f[1] != "Z") print FILENAME }' /proc/[0-9]*/stat 2>/dev/null | cut -d/ -f3)
+  boards+=("${started[@]}" "${left[@]}")
+  [ "${#left[@]}" -eq 0 ] || fail "recipe $i: left running after its shell ended: ${left[*]}"
   [ "$status" -eq 0 ] || { cat "$work/out.$i" "$work/err.$i" >&2; fail "recipe $i: status $status"; }
   grep -Eq 'loaded [0-9]+ bytes in [0-9]+ records, 0 errors' "$work/out.$i" ||
     { cat "$work/out.$i" >&2; fail "recipe $i: the board loaded nothing"; }

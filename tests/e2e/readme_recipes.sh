@@ -3,8 +3,9 @@
 # fenced) that follows a line "<!-- load recipe: KIND -->" runs in a scratch folder that looks
 # like the source tree after a build (build/bin the built programs, also on
 # PATH), with the keyboard at its end, in a session of its own as a
-# terminal's shell would be. Each must load and run its file, and each
-# board it left in the background must end with that session.
+# terminal's shell would be. Each must load and run its file, each board
+# it left in the background must end with that session, and nothing else
+# of it may run on.
 #
 #   readme_recipes.sh KIND BIN_DIR SOURCE_DIR README...
 # KIND: boardsim or cpuboard. A cpuboard recipe builds `myprog.c`, the

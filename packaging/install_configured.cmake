@@ -4,6 +4,9 @@
 #
 #   install_configured(SOURCE DESTINATION NAME [GZIP] [LINKS name...])
 #
+# (configure_as_installed does the filling alone: the build's pages in
+# build/man, readable before they are installed, use it too.)
+#
 # DESTINATION is relative to the prefix (or absolute). In SOURCE, @BINDIR@,
 # @PKGDATADIR@, @DOCDIR@ and @MANDIR@ become the installed directories, and
 # the lists of programs come from the table (programs.cmake): @LOADERS_MD@
@@ -34,8 +37,8 @@ macro(program_lists_for_texts)
   prose_list(LOADERS_DOS_MAN and ${loader_dos_programs})
 endmacro()
 
-function(install_configured source destination name)
-  cmake_parse_arguments(A "GZIP" "" "LINKS" ${ARGN})
+# SOURCE filled in as installed to CMAKE_INSTALL_PREFIX, into the file OUTPUT.
+function(configure_as_installed source output)
   foreach(kind BINDIR DATADIR DOCDIR MANDIR)
     set(dir ${SERIALLINK_${kind}})
     if(NOT IS_ABSOLUTE "${dir}")
@@ -45,12 +48,17 @@ function(install_configured source destination name)
   endforeach()
   set(PKGDATADIR "${DATADIR}/seriallink")
   program_lists_for_texts()
+  configure_file("${source}" "${output}" @ONLY)
+endfunction()
+
+function(install_configured source destination name)
+  cmake_parse_arguments(A "GZIP" "" "LINKS" ${ARGN})
   if(NOT IS_ABSOLUTE "${destination}")
     set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
   endif()
   set(dir "$ENV{DESTDIR}${destination}")
   file(MAKE_DIRECTORY "${dir}")
-  configure_file("${source}" "${dir}/${name}" @ONLY)
+  configure_as_installed("${source}" "${dir}/${name}")
   if(A_GZIP)
     execute_process(COMMAND ${GZIP_PROGRAM} -9nf "${dir}/${name}" RESULT_VARIABLE failed)
     if(failed)

@@ -30,6 +30,7 @@ packages=(
   clang libclang-rt-dev      # the fuzz harnesses: clang's libFuzzer, ASan and UBSan
   sdcc sdcc-ucsim            # the 8051 monitor and sample program, and the simulator cpuboard runs them in
   python3                    # scripts/include-graph.sh: the backends' include graph, checked for circles
+  python3-debian             # the package's copyright file, read by Debian's own parser of the format
 )
 
 case "${1:-}" in

@@ -33,6 +33,7 @@ set(PC_COMMON_SOURCES
   loader/transfer_progress.cpp  # what is said of the file going out, and when
   events/progress.cpp           # whether the program is getting on or spinning
   events/spin_watch.cpp         # when a caller spins on the same status or test
+  events/failure_told.cpp       # whether a failure has been told already
 )
 
 # What a program says of itself (--help, --version) differs per program

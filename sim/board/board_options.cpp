@@ -4,7 +4,7 @@
 
 namespace {
 
-bool isFlag(const std::string& name) { return name == "--stdin-quit" || name == "--quiet"; }
+bool isFlag(const std::string& name) { return name == "--stdin-quit" || name == "--quiet" || name == "--background"; }
 
 } // namespace
 
@@ -23,6 +23,8 @@ bool takeBoardOption(sim::OptionCursor& args, BoardOptions& options, std::string
         }
         if (arg == "--quiet")
             options.quiet = true;
+        else if (arg == "--background")
+            options.background = true;
         else
             options.stdinQuit = true;
         return true;
@@ -47,6 +49,16 @@ bool takeBoardOption(sim::OptionCursor& args, BoardOptions& options, std::string
             return false;
         }
         options.connectTimeoutMs = seconds * 1000;
+    }
+    return true;
+}
+
+bool boardOptionsAgree(const BoardOptions& options, std::string& error)
+{
+    // In the background standard input is /dev/null: it would end at once.
+    if (options.background && options.stdinQuit) {
+        error = "--background and --stdin-quit do not go together (in the background standard input is /dev/null)";
+        return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "sim/board/pty_link.h"
 #include "sim/board/tcp_link.h"
+#include "sim/common/background.h"
 #include "sim/common/stop_signals.h"
 #include "sim/common/version_text.h"
 
@@ -67,5 +68,6 @@ bool announceLine(const Link& link, const BoardOptions& options, sim::ByteLog& l
         error = cannotWrite(options.linkFile);
         return false;
     }
+    sim::lineReady(link.farEnd());
     return true;
 }

@@ -23,7 +23,8 @@ bool openByteLog(sim::ByteLog& log, const char* program, const std::string& path
 // pair of its own. Null with `error` filled.
 std::unique_ptr<Link> openLine(const BoardOptions& options, std::string& error);
 // Once the board is on its line: where the far end is, on standard output
-// ("board line: /dev/pts/4"), in the log, and in `linkFile` when
-// `options.linkFile` is set. False with `error` filled.
+// ("board line: /dev/pts/4"), in the log, in `linkFile` when
+// `options.linkFile` is set, and to the launcher of a board in the
+// background. False with `error` filled.
 bool announceLine(const Link& link, const BoardOptions& options, sim::ByteLog& log, sim::LinkFile& linkFile,
     std::string& error);

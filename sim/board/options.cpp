@@ -43,6 +43,10 @@ options:
                       starting with '#' are remarks (line settings when the
                       far end changes them)
   --quit-after-run    end after the first run, once its output was taken
+  --background        return once the line is there, its path alone on
+                      standard output; the board runs on, silent, until
+                      SIGTERM or the end of the session it was started
+                      from (its process number is told on standard error)
   --stdin-quit        end when standard input reaches its end
   --quiet             tell nothing on standard error
   --help              this text
@@ -103,5 +107,7 @@ OptionsOutcome parseOptions(int argc, char** argv, Options& options, std::string
             return OptionsOutcome::error;
         }
     }
+    if (!boardOptionsAgree(options, error))
+        return OptionsOutcome::error;
     return OptionsOutcome::run;
 }

@@ -5,6 +5,7 @@
 
 #include "sim/board/board_start.h"
 #include "sim/board/key_terminal.h"
+#include "sim/common/background.h"
 #include "sim/common/byte_log.h"
 #include "sim/common/link_file.h"
 #include "sim/common/stop_signals.h"
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
     OptionsOutcome outcome = parseOptions(argc, argv, CPUBOARD_MONITOR, options, error);
     if (outcome != OptionsOutcome::run)
         return answerWithoutRunning(program, outcome, helpText, error);
+
+    if (options.background) {
+        sim::goToBackground(program, options.quiet);
+        options.quiet = true; // what it would tell, nobody reads
+    }
 
     sim::catchStopSignals();
 

@@ -33,6 +33,10 @@ options:
   --monitor FILE      the monitor firmware (Intel HEX) to run instead of the
                       one the build made
   --simulator PATH    the 8051 simulator (default s51, looked up in PATH)
+  --background        return once the line is there, its path alone on
+                      standard output; the board runs on, silent, until
+                      SIGTERM or the end of the session it was started
+                      from (its process number is told on standard error)
   --stdin-quit        end when standard input reaches its end
   --quiet             tell nothing on standard error
   --help              this text
@@ -75,5 +79,7 @@ OptionsOutcome parseOptions(int argc, char** argv, const std::string& defaultFir
             return OptionsOutcome::error;
         }
     }
+    if (!boardOptionsAgree(options, error))
+        return OptionsOutcome::error;
     return OptionsOutcome::run;
 }

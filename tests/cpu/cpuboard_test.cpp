@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "sim/board/monitor.h"
+#include "tests/harness/background_start.h"
 #include "tests/cpu/cpu_board.h"
 #include "tests/harness/builds.h"
 #include "tests/harness/console.h"
@@ -256,6 +257,24 @@ TEST(Cpuboard, NoSimulatorOutlivesTheBoard)
         EXPECT_EQ(board.process().wait(), c.status);
         EXPECT_TRUE(allEnded(simulators)) << board.report();
     }
+}
+
+// Started with --background, as the README's recipe starts it: it returns
+// once the monitor's greeting is on the line, and the board and its
+// simulator, the session it leads, end on SIGTERM.
+TEST(Cpuboard, InTheBackgroundReturnsWithItsLineAndEndsWithItsSimulator)
+{
+    BackgroundStart start = startInBackground("cpuboard", {"--background"});
+    KilledAtScopeEnd leftOver(start.peer);
+    ASSERT_EQ(start.status, 0) << start.err;
+    ASSERT_GT(start.peer, 0) << start.err;
+    ASSERT_FALSE(start.out.empty());
+    PcEnd line(start.out.substr(0, start.out.find('\n')));
+    EXPECT_TRUE(line.waitFor(monitorGreeting)) << line.received();
+    std::vector<pid_t> session = sessionMembers(start.peer);
+    EXPECT_EQ(session.size(), 2u) << "the board and its simulator";
+    kill(start.peer, SIGTERM);
+    EXPECT_TRUE(allEnded(session));
 }
 
 // Over TCP, as for an emulated PC: the board connects, the monitor answers,

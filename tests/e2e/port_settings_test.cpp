@@ -73,6 +73,10 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
     // Given on the command line, the message names it as given.
     EXPECT_EQ(refusalFor(dir.file("ttyUSB7"), false, true),
         "-p " + dir.file("ttyUSB7") + ": no such file; the port counts as missing\n");
+    // Empty, as from a script's $(...) that found nothing: still -p, not a
+    // COM1 the user never set.
+    EXPECT_EQ(refusalFor("", false, true), "-p \"\": an empty value names no serial device; give -p the port "
+                                          "(-p /dev/ttyUSB0, ...; --list shows this machine's)\n");
 }
 
 // A value with control characters (an ESC that would start a terminal

@@ -82,24 +82,39 @@ TEST(SilentWaits, NothingWakesAProgramWhileNothingComes)
 }
 
 // The loader waits for the board's prompt or a key; with no port and the
-// keyboard at its end, neither can come.
-TEST(SilentWaits, NoPortAndNoKeyboardEndTheLoader)
+// keyboard at its end, neither can come; panelctl waits for a key at its
+// menu. Each ends, and its last word, after the port's, reads as how it
+// ends, not as another cause. linkprobe asks for its key before it sets
+// the line up: nothing was told before, and the keyboard's end is the
+// cause, said so (as with a port: tests/e2e/reliability_ways_out_test.cpp).
+TEST(SilentWaits, NoPortAndNoKeyboardEndTheProgram)
 {
-    for (const char* com1 : {"", "/nonexistent/tty", "unset"}) {
-        SCOPED_TRACE(std::string("COM1=") + com1);
-        TempDir drive;
-        std::vector<std::string> command{programPath("hexsend-9600")};
-        if (std::string(com1) == "unset") // the machine's own UART, and this one has none for tests
-            command.insert(command.begin(), {"/usr/bin/env", "-u", "COM1", "COM2=", "COM3=", "COM4="});
-        int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        Process run(command, {{"COM1", std::string(com1) == "unset" ? "" : com1}, {"DRIVE_D", drive.path()}},
-            devNull, devNull);
-        close(devNull);
-        EXPECT_EQ(run.wait(5000), 1);
-        const std::string ended = "keyboard input ended\n";
-        ASSERT_GE(run.errors().size(), ended.size()) << run.errors();
-        EXPECT_EQ(run.errors().substr(run.errors().size() - ended.size()), ended);
-    }
+    const std::string asWell = "keyboard input ended as well, so the program ends here\n";
+    const struct {
+        const char* program;
+        std::string lastWord;
+    } cases[] = {{"hexsend-9600", asWell}, {"panelctl", asWell}, {"linkprobe", "keyboard input ended\n"}};
+    for (const auto& c : cases)
+        for (const char* com1 : {"", "/nonexistent/tty", "unset"}) {
+            SCOPED_TRACE(std::string(c.program) + " COM1=" + com1);
+            TempDir drive;
+            std::vector<std::string> command{programPath(c.program)};
+            if (std::string(com1) == "unset") // the machine's own UART, and this one has none for tests
+                command.insert(command.begin(), {"/usr/bin/env", "-u", "COM1", "COM2=", "COM3=", "COM4="});
+            int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+            Process run(command, {{"COM1", std::string(com1) == "unset" ? "" : com1}, {"DRIVE_D", drive.path()}},
+                devNull, devNull);
+            close(devNull);
+            EXPECT_EQ(run.wait(5000), 1);
+            const std::string& errors = run.errors();
+            if (c.lastWord == asWell) {
+                EXPECT_EQ(errors.rfind("COM1", 0), 0u) << "the port's word comes first: " << errors;
+                size_t tail = errors.size() - std::min(errors.size(), c.lastWord.size());
+                EXPECT_EQ(errors.substr(tail), c.lastWord) << errors;
+            } else {
+                EXPECT_EQ(errors, c.lastWord);
+            }
+        }
 }
 
 } // namespace

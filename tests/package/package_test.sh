@@ -87,6 +87,35 @@ for page in hexsend panelctl linkprobe boardsim lcdsim; do
 done
 ! grep -qE '@[A-Z]+@|demo/|build/|sim/|scripts/' "$readme" || fail "the README names what is not installed"
 
+# The copyright file where Debian looks for it, in the machine-readable
+# format (checked by Debian's own parser of it, python3-debian).
+copyright=usr/share/doc/seriallink/copyright
+dpkg-deb -c "$deb" | grep -q " \./$copyright\$" || fail "no $copyright in the package"
+/usr/bin/python3 - "$root/$copyright" <<'CHECK' || fail "$copyright is not in the machine-readable format"
+import sys
+from debian.copyright import Copyright, LicenseParagraph
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = Copyright(f, strict=True)
+assert c.header.format.startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0")
+assert c.header.upstream_name == "seriallink"
+files = list(c.all_files_paragraphs())
+assert files and files[0].files == ("*",)
+texts = {p.license.synopsis for p in c.all_paragraphs() if isinstance(p, LicenseParagraph)}
+for p in files:
+    assert p.copyright and p.license.synopsis
+    assert p.license.text or p.license.synopsis in texts, "no text for " + p.license.synopsis
+print(c.find_files_paragraph("usr/bin/boardsim").copyright)
+CHECK
+
+# The build's own pages, filled in as they will be installed, for reading
+# before (man -l build/man/hexsend.1).
+for page in hexsend panelctl linkprobe boardsim lcdsim; do
+  ! grep -q '@[A-Z_]*@' "$build/man/$page.1" || fail "build/man/$page.1 holds a placeholder"
+  MANWIDTH=80 man --warnings=w -l "$build/man/$page.1" 2>"$work/man.err" | grep -q "^NAME" ||
+    fail "man -l build/man/$page.1"
+  [ ! -s "$work/man.err" ] || fail "man -l build/man/$page.1: $(cat "$work/man.err")"
+done
+
 # Installed to a prefix of one's own, they name that prefix.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "platform/common/console/shown_text.h"
+#include "platform/common/events/failure_told.h"
 
 std::string textFileNamed(const char* dosPath, const char* standIn, const std::string& hostPath)
 {
@@ -17,4 +18,5 @@ void tellTextFileProblem(const std::string& problem)
     if (problem != told)
         fprintf(stderr, "%s\n", shownText(problem.c_str()).c_str());
     told = problem;
+    failureTold();
 }

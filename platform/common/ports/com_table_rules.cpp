@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "platform/common/console/shown_text.h"
+#include "platform/common/events/failure_told.h"
 
 namespace {
 const char* givenBy[4] = {};
@@ -13,6 +14,8 @@ void comSettingGivenBy(int index, const char* option)
 {
     givenBy[index] = option;
 }
+
+const char* comSettingOption(int index) { return givenBy[index]; }
 
 std::string comSettingShown(int index, const char* value)
 {
@@ -39,8 +42,10 @@ void comTellRefusalsFound()
         return;
     told = true;
     for (const std::string& refusal : refusals)
-        if (!refusal.empty())
+        if (!refusal.empty()) {
             fprintf(stderr, "%s\n", shownText(refusal.c_str()).c_str());
+            failureTold();
+        }
 }
 
 ComPort* comTableFound(void (*discover)(ComPort& com, int index))

@@ -22,6 +22,9 @@ ComPort* comAnswering(ComPort* table, unsigned short address, int* reg);
 // message names it as given, not as the variable it sets.
 void comSettingGivenBy(int index, const char* option);
 
+// The option that gave port `index`'s setting ("-p"), or 0 for its variable.
+const char* comSettingOption(int index);
+
 // Port `index`'s setting as the user gave it, for a message: "COM1=value",
 // or "-p value"; without a value "COM1", or "-p".
 std::string comSettingShown(int index, const char* value);

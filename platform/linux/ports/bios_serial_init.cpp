@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include "platform/common/ports/com_line_init.h"
+#include "platform/common/ports/com_table_rules.h"
+#include "platform/common/events/failure_told.h"
 #include "platform/common/ports/port_texts.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
@@ -20,7 +22,12 @@ void biosComInit(int port, unsigned char param)
             return;
         char variable[8];
         snprintf(variable, sizeof variable, "COM%d", port + 1);
-        if (getenv(variable) || port != 0) {
+        if (const char* option = comSettingOption(port)) {
+            // An empty -p, most often a script's $(...) that found nothing:
+            // named as given, not as the variable the user never set.
+            fprintf(stderr, "%s \"\": an empty value names no serial %s; give %s the port (%s /dev/ttyUSB0, ...; "
+                            "--list shows this machine's)\n", option, comLineWord, option, option);
+        } else if (getenv(variable) || port != 0) {
             fprintf(stderr, "%s; set COM%d to one\n", noLineStandsFor(port + 1, comLineWord).c_str(), port + 1);
         } else {
             // Unset and no UART: say what could serve.
@@ -33,6 +40,7 @@ void biosComInit(int port, unsigned char param)
                 fprintf(stderr, "%s; set COM1 or give -p PORT; serial devices here: %s (--list says more)\n",
                     noLineStandsFor(1, comLineWord).c_str(), candidates.c_str());
         }
+        failureTold();
         return;
     }
     comLineInit(*com, param);

@@ -2,6 +2,7 @@
 // (`com_line_init`); here, what is said of a port nothing stands for.
 #include <stdio.h>
 
+#include "platform/common/events/failure_told.h"
 #include "platform/common/ports/com_line_init.h"
 #include "platform/common/ports/port_texts.h"
 #include "platform/pc.h"
@@ -19,6 +20,7 @@ void biosComInit(int port, unsigned char param)
         if (port < 0 || port > 3 || !comRefusal(port).empty())
             return;
         fprintf(stderr, "%s; set COM%d to one\n", noLineStandsFor(port + 1, comLineWord).c_str(), port + 1);
+        failureTold();
         return;
     }
     comLineInit(*com, param);

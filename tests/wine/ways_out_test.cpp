@@ -112,3 +112,22 @@ TEST_F(WaysOut, KeysFromAPipeAndThePipesEnd)
 }
 
 } // namespace
+
+namespace {
+
+// With the missing port already told, the keyboard's end says how the
+// program ends rather than reading as a second cause.
+TEST_F(WaysOut, ThePipesEndAfterAMissingPortIsToldAsHowTheRunEnds)
+{
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    close(keys[1]);
+    WineProgram run("panelctl", {{"COM1", ""}, {"COM2", ""}}, keys[0], -1);
+    close(keys[0]);
+    EXPECT_EQ(run.wait(), 1) << run.errors();
+    EXPECT_NE(run.errors().find("COM1"), std::string::npos) << run.errors();
+    EXPECT_NE(run.errors().find("keyboard input ended as well, so the program ends here\r\n"), std::string::npos)
+        << run.errors();
+}
+
+} // namespace

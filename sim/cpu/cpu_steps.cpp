@@ -10,8 +10,8 @@ namespace {
 // and the UART's flow-control flag, TH1 (the baud rate), SCON and P1. The
 // console echoes each line as it reads it, so the echo comes before the
 // step's answer; the number follows that answer on a line of its own.
-const std::string readRegisters = "expr (((uart0_able_receive+(sfr[0x87]&1)*2+(sfr[0x87]&0x80)/32)*256"
-                                  "+sfr[0x8d])*256+sfr[0x98])*256+sfr[0x90]";
+// It is short: the console echoes it a byte at a time.
+const std::string readRegisters = "expr P1|SCON<<8|TH1<<16|PCON%2<<24|PCON/128<<25|uart0_able_receive<<26";
 
 // The line that holds `mark`, from its start, with what follows it to the
 // line's end; npos when it is not whole yet.
@@ -72,9 +72,9 @@ bool CpuSteps::parse(CpuState& state)
     state.instructions = asked_;
     unsigned long registers = std::strtoul(heard_.c_str() + registersAt, nullptr, 10);
     unsigned flags = unsigned(registers >> 24);
-    state.ableReceive = flags & 1;
-    state.idle = flags & 2;
-    state.smod = flags & 4;
+    state.idle = flags & 1;
+    state.smod = flags & 2;
+    state.ableReceive = flags & 4;
     state.th1 = (unsigned char)(registers >> 16);
     state.scon = (unsigned char)(registers >> 8);
     state.p1 = (unsigned char)registers;

@@ -13,6 +13,7 @@ constexpr long long sliceUs = 5000;
 constexpr long long lagAtMostUs = 200000;
 // The monitor is the code below 2000; idle there means it waits for a byte.
 constexpr unsigned monitorEnd = 0x2000;
+constexpr long long machineCycle = 12; // clocks
 
 long long usOf(long long clocks) { return clocks * 1000000 / Pacer::clocksPerSecond; }
 
@@ -45,9 +46,12 @@ long long Pacer::dueUs(bool byteWaiting) const
 
 long Pacer::instructions(bool byteWaiting) const
 {
-    long long clocks = byteWaiting ? std::min(byteClocks() * 11 / 10, sliceUs * clocksPerSecond / 1000000)
-                                   : sliceUs * clocksPerSecond / 1000000;
-    return std::max(1L, long(clocks / clocksPerStep_));
+    long long sliceClocks = sliceUs * clocksPerSecond / 1000000;
+    if (!byteWaiting)
+        return std::max(1L, long(sliceClocks / clocksPerStep_));
+    // At least a byte's time even if every step is a machine cycle (as in
+    // idle mode), so that the byte given is in when the slice ends.
+    return long(std::min(byteClocks() * 11 / 10, sliceClocks) / machineCycle);
 }
 
 void Pacer::sliceDone(const CpuState& state, long long nowUs)
@@ -56,7 +60,8 @@ void Pacer::sliceDone(const CpuState& state, long long nowUs)
     if (state.instructions > 0 && state.clocks > 0)
         clocksPerStep_ = 0.7 * clocksPerStep_ + 0.3 * (double(state.clocks) / double(state.instructions));
     last_ = state;
-    waiting_ = state.idle && state.pc < monitorEnd;
+    // Waiting for the next byte, having read the last it was given.
+    waiting_ = state.idle && state.pc < monitorEnd && state.ableReceive;
     if (nowUs - wallUsOfNow() > lagAtMostUs)
         originUs_ = nowUs - usOf(clocks_);
 }

@@ -38,7 +38,9 @@ void PortLamps::draw(long long nowUs)
     char hex[8];
     std::snprintf(hex, sizeof hex, " %02X", pins_);
     row += hex;
-    row += "\033[K"; // what was left of a longer line goes
+    // What was left of a longer line goes; the cursor goes back to the start,
+    // so that a message of the board's writes over the row, not after it.
+    row += "\033[K\r";
     sim::writeAll(STDOUT_FILENO, row);
 }
 

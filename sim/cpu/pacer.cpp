@@ -4,10 +4,13 @@
 
 namespace {
 
-// A slice of the CPU's time: short enough that a byte from the far end is
-// taken and answered within a few milliseconds, long enough that the
-// simulator's answer to each (some 100 us of the host) costs little.
-constexpr long long sliceUs = 5000;
+// A slice of the CPU's time: short enough that the CPU is never far ahead
+// of the wall clock, long enough that the simulator's answer to each (some
+// 100 us of the host) costs little.
+constexpr long long sliceUs = 10000;
+// A byte at hand may start the next slice this much early, so that it is
+// taken and answered within a few milliseconds.
+constexpr long long earlyForByteUs = 5000;
 // Behind the wall clock by more than this (a host that did not keep up),
 // the CPU does not race to make it up: it goes on from now.
 constexpr long long lagAtMostUs = 200000;
@@ -40,8 +43,8 @@ long long Pacer::dueUs(bool byteWaiting) const
     if (waiting_ && !byteWaiting)
         return -1;
     // The next slice starts when the wall clock has reached the end of the
-    // last; a byte at hand may start it one slice early.
-    return wallUsOfNow() - (byteWaiting ? sliceUs : 0);
+    // last; a byte at hand may start it early.
+    return wallUsOfNow() - (byteWaiting ? earlyForByteUs : 0);
 }
 
 long Pacer::instructions(bool byteWaiting) const
@@ -60,8 +63,10 @@ void Pacer::sliceDone(const CpuState& state, long long nowUs)
     if (state.instructions > 0 && state.clocks > 0)
         clocksPerStep_ = 0.7 * clocksPerStep_ + 0.3 * (double(state.clocks) / double(state.instructions));
     last_ = state;
-    // Waiting for the next byte, having read the last it was given.
-    waiting_ = state.idle && state.pc < monitorEnd && state.ableReceive;
+    // Waiting for the next byte, having read the last it was given; not
+    // yet after the slice that had a byte, in case that byte only reached
+    // the UART after it.
+    waiting_ = state.idle && state.pc < monitorEnd && state.ableReceive && !byteGiven_;
     if (nowUs - wallUsOfNow() > lagAtMostUs)
         originUs_ = nowUs - usOf(clocks_);
 }

@@ -20,6 +20,8 @@ public:
     // How many steps the next slice is: `byteWaiting` makes it one byte's
     // time of the serial port, so that the next can follow.
     long instructions(bool byteWaiting) const;
+    // Whether the CPU was given a byte before the slice now starting.
+    void byteGiven(bool given) { byteGiven_ = given; }
     void sliceDone(const CpuState& state, long long nowUs);
     // A byte for a CPU that waits for one: it runs on from now.
     void wake(long long nowUs);
@@ -36,4 +38,5 @@ private:
     double clocksPerStep_ = 24;
     CpuState last_;
     bool waiting_ = false;
+    bool byteGiven_ = false;
 };

@@ -19,10 +19,12 @@ namespace {
 constexpr size_t heldAtMost = 65536;
 // The monitor's banner comes within some 40 ms of the CPU's time.
 constexpr long long firstWordsWaitUs = 2000000;
-// After a byte goes to the CPU's serial port, the next slice waits this long,
-// so that the simulator has taken the byte before it runs: it looks at its
-// console first.
-constexpr long long byteTakenUs = 300;
+// After a byte goes to the CPU's serial port, the next slice waits until the
+// simulator has read it, and at least this long (the pty hands it over a
+// moment later): given the slice first, it would run it without the byte,
+// as it looks at its console first.
+constexpr long long byteTakenUs = 200;
+constexpr long long byteTakenRecheckUs = 100;
 // SCON's receiver enable.
 constexpr unsigned char receiverOn = 0x10;
 
@@ -139,6 +141,7 @@ bool Relay::serviceCpu(long long nowUs)
     if (due < 0 || nowUs < due)
         return true;
     bool byteWaiting = fedThisSlice_ || byteFits();
+    pacer_.byteGiven(fedThisSlice_);
     fedThisSlice_ = false;
     if (steps_->run(pacer_.instructions(byteWaiting)))
         return true;
@@ -151,8 +154,11 @@ long long Relay::cpuDueUs() const
     if (!cpu_ || steps_->running())
         return -1;
     long long due = pacer_.dueUs(fedThisSlice_ || byteFits());
-    if (due >= 0 && fedAtUs_ >= 0)
+    if (due >= 0 && fedThisSlice_) {
         due = std::max(due, fedAtUs_ + byteTakenUs);
+        if (cpu_->uartUnread() > 0)
+            due = std::max(due, sim::monotonicUs() + byteTakenRecheckUs);
+    }
     return due;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +176,14 @@ bool Simulator::readConsole(std::string& into)
             continue;
         return !(n == 0 || (n < 0 && errno != EAGAIN));
     }
+}
+
+int Simulator::uartUnread() const
+{
+    // The slave side's input queue, which the simulator reads: the board
+    // keeps a descriptor of that side open too.
+    int n = 0;
+    return ioctl(uart_.slave(), FIONREAD, &n) == 0 ? n : 0;
 }
 
 bool Simulator::command(const std::string& lines) { return sim::writeAll(consoleIn_, lines); }

@@ -28,6 +28,8 @@ public:
 
     // The board's end of the CPU's serial port: non-blocking, both ways.
     int uart() const { return uart_.master(); }
+    // Bytes written to its serial port that the simulator has not read yet.
+    int uartUnread() const;
     // Readable when the simulator writes anything on its console, and at
     // its end.
     int console() const { return consoleOut_; }

@@ -5,6 +5,12 @@
 
 #include "sim/common/write_all.h"
 
+void PortLamps::startDrawing()
+{
+    draw_ = terminal_;
+    pending_ = true;
+}
+
 void PortLamps::seen(unsigned char pins, long long atUs, long long nowUs)
 {
     if (pins == pins_ && drawn_)

@@ -10,9 +10,11 @@
 // not touched.
 class PortLamps {
 public:
-    // `draw`: the board has a terminal of its own (standard output).
-    PortLamps(sim::ByteLog& log, bool draw) : log_(log), draw_(draw) {}
+    // `terminal`: the board has a terminal of its own (standard output).
+    PortLamps(sim::ByteLog& log, bool terminal) : log_(log), terminal_(terminal) {}
 
+    // From now on the row is drawn (after what the board says at its start).
+    void startDrawing();
     // The pins as the CPU left them at `atUs` (monotonic); `nowUs` for the redraw.
     void seen(unsigned char pins, long long atUs, long long nowUs);
     // When a redraw held back is due; -1 when none is.
@@ -26,7 +28,8 @@ private:
     void draw(long long nowUs);
 
     sim::ByteLog& log_;
-    bool draw_;
+    bool terminal_;
+    bool draw_ = false;
     unsigned char pins_ = 0xFF; // as after a reset
     bool pending_ = false;
     bool drawn_ = false;

@@ -217,6 +217,7 @@ bool Relay::simulatorEnded()
 int Relay::run(const sigset_t& waitMask)
 {
     bool watchStdin = settings_.stdinQuit || settings_.keys;
+    lamps_.startDrawing();
     while (!sim::stopRequested()) {
         if (!writeFarEnd() || !serviceCpu(sim::monotonicUs()))
             return 1;

@@ -1,13 +1,22 @@
-// What the board with a real CPU costs and how fast it takes a file.
+// What the board with a real CPU costs, how well it keeps the board's time,
+// and how fast it takes a file.
 //
 //   bench_cpuboard [--runs N]
 //
+// (SERIALLINK_PROGRAM_DIR=DIR runs the cpuboard found there instead, e.g.
+// an earlier build's, for a figure before and after.)
+//
+// 0. The monitor waiting for a byte: the processor time of cpuboard and of
+//    its simulator over 3 s, and from a CR to the first byte of its answer.
+//    The blink sample running: the CPU's seconds (timer 0, a '*' each) against
+//    the wall clock's, and what cpuboard and the simulator take for it.
 // 1. hexsend-9600 loads the sample program onto cpuboard and onto boardsim:
 //    the time per byte against the loader's 10 ms, and the processor time
 //    of the simulator and of cpuboard itself against the wall clock.
 // 2. Without flow control, the far end writes the sample at shorter and
 //    shorter gaps: how short a gap the monitor still takes without a bad
 //    record, against a 9600-baud line's byte time.
+#include <algorithm>
 #include <memory>
 #include <signal.h>
 #include <stdio.h>
@@ -102,6 +111,93 @@ bool loadsAtGap(const std::string& sent, long gapUs)
         && line.received().find("bad record", from) == std::string::npos;
 }
 
+struct Share {
+    double board = 0;
+    double simulator = 0;
+};
+
+// What the board and its last simulator take of one core over `seconds`.
+Share shareOver(CpuBoard& board, double seconds)
+{
+    pid_t simulator = board.simulators().empty() ? -1 : board.simulators().back();
+    double board0 = cpuSeconds(board.process().pid()), simulator0 = cpuSeconds(simulator);
+    long long start = monotonicUs();
+    usleep(useconds_t(seconds * 1e6));
+    double wall = (monotonicUs() - start) / 1e6;
+    return {(cpuSeconds(board.process().pid()) - board0) / wall, (cpuSeconds(simulator) - simulator0) / wall};
+}
+
+void waitingBoard()
+{
+    CpuBoard board; // not quiet: its report names the simulator
+    PcEnd line(board.linePath());
+    if (!line.waitFor(monitorGreeting)) {
+        printf("waiting board: no banner\n");
+        return;
+    }
+    usleep(300000); // the reset after the set-up
+    Share share = shareOver(board, 3);
+    printf("monitor waiting for a byte, 3 s: cpuboard %.4f, simulator %.4f, together %.4f of a core\n", share.board,
+        share.simulator, share.board + share.simulator);
+    std::vector<double> replies;
+    for (int i = 0; i < 10; ++i) {
+        usleep(200000);
+        size_t from = line.received().size();
+        long long sent = monotonicUs();
+        line.send("\r");
+        if (!line.waitFor("\r", 2000, from))
+            break;
+        replies.push_back((monotonicUs() - sent) / 1000.0);
+        line.waitFor(monitorGreeting, 2000, from);
+    }
+    std::sort(replies.begin(), replies.end());
+    if (!replies.empty())
+        printf("CR to the first byte of the answer, %zu times: median %.2f ms, longest %.2f ms\n", replies.size(),
+            replies[replies.size() / 2], replies.back());
+}
+
+void runningBlink(int seconds)
+{
+    CpuBoard board;
+    PcEnd line(board.linePath());
+    if (!loadAndRun(line, blinkSample())) {
+        printf("blink sample: did not run\n");
+        return;
+    }
+    size_t from = line.received().size();
+    std::vector<long long> marks;
+    long long cpu0 = 0;
+    if (board.simulators().empty())
+        return;
+    pid_t simulator = board.simulators().back();
+    double board0 = 0, simulator0 = 0;
+    for (int n = 1; n <= seconds + 1; ++n) {
+        if (!line.waitFor(std::string(size_t(n), '*'), 3000, from))
+            break;
+        marks.push_back(monotonicUs());
+        if (n == 1) {
+            board0 = cpuSeconds(board.process().pid());
+            simulator0 = cpuSeconds(simulator);
+            cpu0 = marks.back();
+        }
+    }
+    if (marks.size() < 2) {
+        printf("blink sample: no marks\n");
+        return;
+    }
+    double wall = (marks.back() - cpu0) / 1e6;
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < marks.size(); ++i) {
+        double apart = (marks[i] - marks[i - 1]) / 1e6;
+        shortest = std::min(shortest, apart);
+        longest = std::max(longest, apart);
+    }
+    printf("blink sample, %zu of its seconds: wall time %.4f s, simulated/wall %.4f (each second %.3f to %.3f s)\n",
+        marks.size() - 1, wall, double(marks.size() - 1) / wall, shortest, longest);
+    printf("  running: cpuboard %.4f, simulator %.4f of a core\n", (cpuSeconds(board.process().pid()) - board0) / wall,
+        (cpuSeconds(simulator) - simulator0) / wall);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +212,10 @@ int main(int argc, char** argv)
     const std::string sent = dosText(file);
     printf("sample: %zu bytes as sent, %zu data bytes in %zu records\n\n", sent.size(), countsOf(file).bytes,
         countsOf(file).records);
+
+    waitingBoard();
+    runningBlink(6);
+    printf("\n");
 
     printf("hexsend-9600 loading the sample, %d runs each\n", runs);
     printf("%-10s %-24s %-22s %-22s\n", "board", "time per byte / 10 ms", "simulator CPU / wall", "cpuboard CPU / wall");

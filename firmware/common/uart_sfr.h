@@ -11,6 +11,10 @@ __sfr __at(0x99) SBUF;
 __sbit __at(0x8E) TR1;
 __sbit __at(0x98) RI;
 __sbit __at(0x99) TI;
+__sbit __at(0xAF) EA;
+__sbit __at(0xAC) ES;
+
+#define PCON_IDL 0x01 /* idle mode: the CPU waits for an interrupt */
 
 /* Timer 1 in auto-reload mode gives the baud rate: a crystal of
    11.0592 MHz divides evenly into the usual rates. */

@@ -13,10 +13,30 @@ void uartInit(void)
     TI = 1;                        /* the transmitter is free */
 }
 
+/* The serial interrupt only ends the idle mode: RI stays set, so it comes
+   again after each instruction until uartGet turns it off. */
+void uartWake(void) __interrupt(4) __naked
+{
+    __asm
+        reti
+    __endasm;
+}
+
+/* The CPU waits in idle mode, which says to the board (cpuboard) that
+   nothing happens until a byte comes: it costs nothing then. The last byte
+   sent is out first, and TI cleared while it waits, so that only RI wakes
+   it; TI is set again after, as uartPut expects. */
 unsigned char uartGet(void)
 {
+    uartFlush();
+    TI = 0;
+    ES = 1;
+    EA = 1;
     while (!RI)
-        ;
+        PCON |= PCON_IDL;
+    EA = 0;
+    ES = 0;
+    TI = 1;
     RI = 0;
     return SBUF;
 }

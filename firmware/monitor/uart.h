@@ -3,6 +3,8 @@
 #define UART_H
 
 void uartInit(void);
+/* The serial interrupt's handler: its vector must be in the file with main(). */
+void uartWake(void) __interrupt(4) __naked;
 unsigned char uartGet(void);
 void uartPut(unsigned char c);
 void uartText(const char *text);

@@ -66,19 +66,21 @@ bool PcEnd::setUpSettled(long long nowUs)
     return lastByteAtUs_ < setUpAtUs_;
 }
 
-int PcEnd::pollTimeoutMs() const
+long long PcEnd::pollTimeoutUs() const
 {
     if (restartDueUs_ < 0)
         return -1;
     long long left = restartDueUs_ - sim::monotonicUs();
-    return left <= 0 ? 0 : int((left + 999) / 1000);
+    return left <= 0 ? 0 : left;
 }
 
-PcEnd::Wait PcEnd::wait(pollfd* fds, nfds_t count, const sigset_t& waitMask)
+PcEnd::Wait PcEnd::wait(pollfd* fds, nfds_t count, const sigset_t& waitMask, long long atMostUs)
 {
-    int timeoutMs = pollTimeoutMs();
-    timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    if (ppoll(fds, count, timeoutMs < 0 ? nullptr : &timeout, &waitMask) >= 0)
+    long long timeoutUs = pollTimeoutUs();
+    if (atMostUs >= 0 && (timeoutUs < 0 || atMostUs < timeoutUs))
+        timeoutUs = atMostUs;
+    timespec timeout = {time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000L};
+    if (ppoll(fds, count, timeoutUs < 0 ? nullptr : &timeout, &waitMask) >= 0)
         return Wait::ready;
     if (errno == EINTR)
         return Wait::interrupted;

@@ -29,12 +29,13 @@ public:
     long long lastByteAtUs() const { return lastByteAtUs_; }
 
     enum class Wait { ready, interrupted, failed };
-    // ppoll() on `fds` under `waitMask`, at most until a set-up settles;
-    // `failed` is told.
-    Wait wait(pollfd* fds, nfds_t count, const sigset_t& waitMask);
+    // ppoll() on `fds` under `waitMask`, at most until a set-up settles
+    // or `atMostUs` have passed (-1: no bound of the caller's); `failed` is
+    // told.
+    Wait wait(pollfd* fds, nfds_t count, const sigset_t& waitMask, long long atMostUs = -1);
 
 private:
-    int pollTimeoutMs() const;
+    long long pollTimeoutUs() const;
 
     Link& link_;
     sim::ByteLog& log_;

@@ -27,7 +27,8 @@ options:
   --connect-timeout S keep trying to connect for S seconds (default 10)
   --log FILE          every received byte, one per line: "<usec> <hex byte>",
                       time in microseconds on the monotonic clock; lines
-                      starting with '#' are remarks (line settings, resets)
+                      starting with '#' are remarks (line settings, resets,
+                      "# P1 <usec> <hex>" for each change of port 1)
   --no-flow-control   let the simulated UART take bytes as they come, as a
                       real one does: a busy machine then loses bytes
   --monitor FILE      the monitor firmware (Intel HEX) to run instead of the
@@ -42,8 +43,9 @@ options:
   --help              this text
   --version           the name, package and version
 
-The simulator takes a whole processor core while it runs; it ends with the
-board. The board ends on SIGINT, SIGTERM, SIGHUP, when a TCP peer closes
+The CPU keeps the board's time (11.0592 MHz); while the monitor waits for
+a byte the board uses no processor time. In the board's own terminal port
+1's pins show as a row of lamps. The simulator ends with the board. The board ends on SIGINT, SIGTERM, SIGHUP, when a TCP peer closes
 the connection, or when the simulator ends by itself (exit status 1).
 )help";
 

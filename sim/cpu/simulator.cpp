@@ -5,9 +5,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "sim/common/monotonic_clock.h"
 #include "sim/common/write_all.h"
@@ -21,8 +23,10 @@ std::string configuration(bool flowControl)
     // program RAM is both: what the monitor stores there with MOVX, the CPU
     // runs.
     std::string text = "memory create addressdecoder rom 0x2000 0xffff xram_chip 0x2000\n";
-    // Without it the UART looks at its tty too seldom and input stalls.
-    text += "expr uart0_check_often=1\n";
+    // The UART looks at its tty only between the slices the board runs (the
+    // board gives it a byte there): looking at every cycle would cost most
+    // of a core.
+    text += "expr uart0_check_often=0\n";
     // The simulator takes the next byte from the tty only once the
     // firmware has read the last one: no byte is lost on a busy machine.
     text += std::string("expr uart0_flowctrl=") + (flowControl ? "1" : "0") + "\n";
@@ -32,6 +36,23 @@ std::string configuration(bool flowControl)
     // byte has the value 256.
     text += "expr uart0_esc_char=256\n";
     return text;
+}
+
+// The environment the simulator starts with: ours, and the library that has
+// it wait on its console (console_wait.cpp) preloaded.
+std::vector<std::string> withConsoleWait()
+{
+    std::string preload = std::string("LD_PRELOAD=") + CPUBOARD_CONSOLE_WAIT;
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("LD_PRELOAD=", 0) == 0)
+            preload += ":" + entry.substr(11);
+        else
+            entries.push_back(entry);
+    }
+    entries.push_back(preload);
+    return entries;
 }
 
 void closeFd(int& fd)
@@ -78,8 +99,15 @@ std::unique_ptr<Simulator> Simulator::start(const SimulatorSettings& settings, s
     close(config[1]);
 
     std::string uartPath = s->uart_.path();
-    const char* argv[] = {settings.program.c_str(), "-C", "/dev/fd/3", "-s", uartPath.c_str(), "-g",
+    // A CMOS 8051 (80C51): it has the idle mode that the monitor waits in.
+    // No -g: it runs only the steps it is given.
+    const char* argv[] = {settings.program.c_str(), "-t", "C51", "-C", "/dev/fd/3", "-s", uartPath.c_str(),
         settings.firmware.c_str(), nullptr};
+    std::vector<std::string> environment = withConsoleWait();
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
@@ -108,7 +136,7 @@ std::unique_ptr<Simulator> Simulator::start(const SimulatorSettings& settings, s
         // Nothing else the board was given (a harness's pipes, say) stays
         // open in the simulator.
         close_range(4, ~0U, 0);
-        execvp(argv[0], const_cast<char* const*>(argv));
+        execvpe(argv[0], const_cast<char* const*>(argv), envp.data());
         int why = errno;
         ssize_t ignored = write(exec[1], &why, sizeof why);
         (void)ignored;
@@ -135,18 +163,30 @@ std::unique_ptr<Simulator> Simulator::start(const SimulatorSettings& settings, s
     return s;
 }
 
-bool Simulator::readConsole()
+bool Simulator::readConsole(std::string& into)
 {
-    char buf[512];
+    char buf[4096];
     for (;;) {
         ssize_t n = read(consoleOut_, buf, sizeof buf);
-        if (n > 0)
-            continue; // its console chatter is of no use to anyone here
+        if (n > 0) {
+            into.append(buf, size_t(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         return !(n == 0 || (n < 0 && errno != EAGAIN));
     }
 }
+
+int Simulator::uartUnread() const
+{
+    // The slave side's input queue, which the simulator reads: the board
+    // keeps a descriptor of that side open too.
+    int n = 0;
+    return ioctl(uart_.slave(), FIONREAD, &n) == 0 ? n : 0;
+}
+
+bool Simulator::command(const std::string& lines) { return sim::writeAll(consoleIn_, lines); }
 
 std::string Simulator::ended()
 {

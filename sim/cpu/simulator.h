@@ -14,9 +14,10 @@ struct SimulatorSettings {
 // One run of the 8051 simulator with the monitor: its serial port on a pty
 // pair of its own (fresh each run, so that no byte of an earlier run is left
 // in it), its command console on a pipe held open here (it ends when its
-// console does). It burns a whole core while it runs, so it must never
-// outlive the board: it is ended when this goes, and the kernel ends it
-// should the board die without a chance to tidy up.
+// console does). It starts stopped and runs only what it is told on its
+// console (CpuSteps); it must never outlive the board: it is ended when this
+// goes, and the kernel ends it should the board die without a chance to
+// tidy up.
 class Simulator {
 public:
     // Nothing, with `error` filled, when it could not be started.
@@ -27,11 +28,17 @@ public:
 
     // The board's end of the CPU's serial port: non-blocking, both ways.
     int uart() const { return uart_.master(); }
+    // Bytes written to its serial port that the simulator has not read yet.
+    int uartUnread() const;
     // Readable when the simulator writes anything on its console, and at
     // its end.
     int console() const { return consoleOut_; }
-    // Reads what the console has; false once the simulator has ended.
-    bool readConsole();
+    // Appends what the console has to `into`; false once the simulator has
+    // ended.
+    bool readConsole(std::string& into);
+    // Commands for its console, each ending in a newline; false when they
+    // cannot be written.
+    bool command(const std::string& lines);
     // The simulator's exit, as text ("exit status 1"); "" while it runs.
     std::string ended();
     pid_t pid() const { return pid_; }

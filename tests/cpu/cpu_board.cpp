@@ -1,6 +1,7 @@
 #include "tests/cpu/cpu_board.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,6 +48,20 @@ std::vector<pid_t> CpuBoard::simulators()
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
         pids.push_back(pid_t(std::stol(text.substr(at + mark.size()))));
     return pids;
+}
+
+std::vector<CpuBoard::PinChange> CpuBoard::pinChanges() const
+{
+    std::vector<PinChange> changes;
+    std::istringstream lines(readText(files_.file("log")));
+    std::string line;
+    while (std::getline(lines, line)) {
+        long long at = 0;
+        unsigned pins = 0;
+        if (std::sscanf(line.c_str(), "# P1 %lld %x", &at, &pins) == 2)
+            changes.push_back({at, pins});
+    }
+    return changes;
 }
 
 PcEnd::PcEnd(const std::string& path)
@@ -128,7 +143,21 @@ bool allEnded(const std::vector<pid_t>& pids, int timeoutMs)
     }
 }
 
+bool loadAndRun(PcEnd& line, const std::string& hexFile)
+{
+    if (!line.waitFor(monitorGreeting))
+        return false;
+    size_t from = line.received().size();
+    line.send(hexFile);
+    if (!line.waitFor(" 0 errors\r\n:", 15000, from))
+        return false;
+    line.send("/2000\r");
+    return line.waitFor("/2000\r\n", 5000, from);
+}
+
 std::string sampleProgram() { return readText(CPU_SAMPLE); }
+std::string blinkSample() { return readText(CPU_BLINK_SAMPLE); }
+std::string testProgram(const std::string& name) { return readText(std::string(CPU_TEST_PROGRAMS) + "/" + name + ".ihx"); }
 
 HexCounts countsOf(const std::string& hexFile)
 {

@@ -24,6 +24,12 @@ public:
     bool waitForReport(const std::string& text, int timeoutMs = 5000) { return board_.waitForErrors(text, timeoutMs); }
     // Every simulator the board has started so far, from its report.
     std::vector<pid_t> simulators();
+    // Port 1 as the board logged each change: "# P1 <usec> <hex>".
+    struct PinChange {
+        long long atUs;
+        unsigned pins;
+    };
+    std::vector<PinChange> pinChanges() const;
     harness::PeerProcess& process() { return board_; }
 
 private:
@@ -52,8 +58,15 @@ bool processAlive(pid_t pid);
 // Waits until none of `pids` runs.
 bool allEnded(const std::vector<pid_t>& pids, int timeoutMs = 3000);
 
-// The files the build made: the sample program, and its data bytes and records.
+// Loads `hexFile` (as written, at once) onto the monitor and runs it at 2000;
+// false with what came in `line.received()` when the monitor did not answer.
+bool loadAndRun(PcEnd& line, const std::string& hexFile);
+
+// The files the build made: the sample programs, the tests' own programs
+// for 2000 (by name), and a file's data bytes and records.
 std::string sampleProgram();
+std::string blinkSample();
+std::string testProgram(const std::string& name);
 struct HexCounts {
     size_t bytes = 0;
     size_t records = 0;

@@ -18,6 +18,7 @@
 #include "tests/harness/builds.h"
 #include "tests/harness/console.h"
 #include "tests/harness/dos_text.h"
+#include "tests/harness/proc_info.h"
 #include "tests/harness/program.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/read_text.h"
@@ -311,4 +312,82 @@ TEST(Cpuboard, ServesATcpPeerAndEndsWhenItCloses)
     close(server);
     EXPECT_EQ(board.process().wait(), 0) << board.report();
     EXPECT_TRUE(allEnded(simulators)) << board.report();
+}
+
+// The CPU keeps the board's time: the blink sample, timed by timer 0, sends
+// a '*' each second of its clock; they come a wall-clock second apart (a
+// simulator left to itself ran that second in 0.7 s). Each of its blinks
+// is in the log as a change of port 1, about a second apart, and the
+// line's bytes are only the program's.
+TEST(Cpuboard, TheBlinkSampleKeepsTheWallClocksSecondsOnTheLineAndOnPort1)
+{
+    const std::string file = blinkSample();
+    ASSERT_FALSE(file.empty()) << "the blink sample is not built";
+    CpuBoard board;
+    PcEnd line(board.linePath());
+    ASSERT_TRUE(loadAndRun(line, file)) << line.received() << board.report();
+    size_t from = line.received().size();
+    std::vector<long long> marks;
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(line.waitFor(std::string(size_t(n), '*'), 3000, from)) << line.received().substr(from);
+        marks.push_back(monotonicUs());
+    }
+    EXPECT_EQ(line.received().substr(from), "\r\nport 1 blinks once a second\r\n*****");
+    double second = (marks.back() - marks.front()) / 4 / 1e6;
+    EXPECT_GT(second, 0.9);
+    EXPECT_LT(second, 1.1);
+
+    std::vector<CpuBoard::PinChange> changes = board.pinChanges();
+    ASSERT_GE(changes.size(), 5u) << board.report();
+    EXPECT_EQ(changes.front().pins, 0xF0u); // set at the program's start
+    for (size_t i = 1; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changes[i].pins, changes[i - 1].pins ^ 0xFFu);
+        if (i >= 2) {
+            double apart = (changes[i].atUs - changes[i - 1].atUs) / 1e6;
+            EXPECT_GT(apart, 0.8);
+            EXPECT_LT(apart, 1.2);
+        }
+    }
+}
+
+// A board whose monitor waits for a byte costs next to nothing: it waits
+// in idle mode and the board runs nothing then. (The simulator left to run
+// took a whole core.) It still answers at once.
+TEST(Cpuboard, AWaitingBoardCostsNextToNoProcessorTime)
+{
+    CpuBoard board;
+    PcEnd line(board.linePath());
+    ASSERT_TRUE(line.waitFor(monitorGreeting)) << line.received() << board.report();
+    usleep(200000); // the reset after the set-up
+    std::vector<pid_t> simulators = board.simulators();
+    ASSERT_FALSE(simulators.empty());
+    pid_t cpu = simulators.back();
+    double before = cpuSeconds(board.process().pid()) + cpuSeconds(cpu);
+    long long start = monotonicUs();
+    usleep(3000000);
+    double used = cpuSeconds(board.process().pid()) + cpuSeconds(cpu) - before;
+    double share = used / ((monotonicUs() - start) / 1e6);
+    EXPECT_LT(share, 0.3) << "board and simulator together, of one core";
+    size_t from = line.received().size();
+    line.send("\r");
+    EXPECT_TRUE(line.waitFor(monitorGreeting, 2000, from)) << line.received().substr(from);
+}
+
+// Both usual putchar styles keep the first byte at 2000: the monitor jumps
+// with the UART idle and TI set, which suits sdcc's style as it is; the
+// other, which sends first, clears TI first.
+TEST(Cpuboard, BothPutcharStylesKeepTheFirstByte)
+{
+    for (const char* program : {"putchar_sdcc_style", "putchar_send_first"}) {
+        SCOPED_TRACE(program);
+        const std::string file = testProgram(program);
+        ASSERT_FALSE(file.empty()) << "not built";
+        CpuBoard board;
+        PcEnd line(board.linePath());
+        ASSERT_TRUE(loadAndRun(line, file)) << line.received() << board.report();
+        size_t from = line.received().size();
+        EXPECT_TRUE(line.waitFor("\r\n", 3000, from)) << line.received().substr(from);
+        EXPECT_EQ(line.received().substr(from), "first byte kept\r\n");
+    }
 }

@@ -49,25 +49,3 @@ ComPort* comTable()
 {
     return comTableFound(discover);
 }
-
-ComPort* comByPort(int port)
-{
-    return comOfPort(comTable(), port);
-}
-
-ComPort* comByAddress(unsigned short address, int* reg)
-{
-    return comAnswering(comTable(), address, reg);
-}
-
-void comTellRefusals()
-{
-    comTable();
-    comTellRefusalsFound();
-}
-
-const std::string& comRefusal(int index)
-{
-    comTable();
-    return comRefusalFound(index);
-}

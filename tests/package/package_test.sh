@@ -31,6 +31,11 @@ if [ -n "$arch" ]; then
   ! grep -qE ':|-cross' <<<"$depends" || fail "Depends names this machine's cross packages: $depends"
 fi
 
+# The programs and the simulators carry the C++ runtime inside them: the
+# package needs only the C library.
+depends=$(dpkg-deb --field "$deb" Depends)
+! grep -qE 'libstdc\+\+|libgcc' <<<"$depends" || fail "Depends names the C++ runtime: $depends"
+
 # Its dependencies are what this machine has (nothing is installed here).
 if [ -z "$arch" ] && command -v apt-get >/dev/null; then
   apt-get install --simulate --no-download "$deb" >"$work/apt.log" 2>&1 ||

@@ -13,6 +13,7 @@
 #include "platform/linux/console/screen_line.h"
 #include "platform/linux/console/signal_keys.h"
 #include "platform/linux/events/signals.h"
+#include "platform/linux/system/held_output.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ __attribute__((constructor)) void startConsole()
         if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
             stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
+        holdOutput(STDOUT_FILENO); // the port report, in one write
+
     } else {
         if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
             stdout = whole;

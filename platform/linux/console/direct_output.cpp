@@ -4,9 +4,11 @@
 #include "console/console.h"
 #include "platform/linux/console/console_terminal.h"
 #include "platform/linux/console/drawn_output.h"
+#include "platform/linux/system/held_output.h"
 
 void putch(int c)
 {
+    releaseHeldOutput(); // straight to the screen, as a PC's is
     int fd = consoleOutFd();
     if (fd < 0) {
         putchar(c); // no terminal of its own: standard output draws, if it is one

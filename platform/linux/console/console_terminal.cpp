@@ -76,6 +76,7 @@ void openDirectOutput()
 // shell's prompt. Safe in a signal handler.
 void restoreAtEnd()
 {
+    releaseHeldOutput();
     screenLineEnd(consoleScreenFd());
     consoleRestore();
 }
@@ -125,7 +126,7 @@ __attribute__((constructor)) void startConsole()
         if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
             stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
-        holdOutput(STDOUT_FILENO); // the port report, in one write
+        holdOutput(STDOUT_FILENO); // up to the first wait, in one write
 
     } else {
         if (FILE* whole = openRedirectedStream(STDOUT_FILENO))

@@ -8,7 +8,7 @@
 
 void putch(int c)
 {
-    releaseHeldOutput(); // straight to the screen, as a PC's is
+    flushHeldOutput(); // what was printed before it comes first
     int fd = consoleOutFd();
     if (fd < 0) {
         putchar(c); // no terminal of its own: standard output draws, if it is one

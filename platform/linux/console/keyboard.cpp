@@ -120,6 +120,7 @@ int kbhit()
 
 int getch()
 {
+    releaseHeldOutput();
     signalKeysReading();
     for (;;) {
         handlePendingSignal();

@@ -15,7 +15,7 @@ volatile sig_atomic_t midLine = 0;
 ssize_t writeMessage(void* cookie, const char* bytes, size_t length)
 {
     int fd = (int)(intptr_t)cookie;
-    releaseHeldOutput();
+    flushHeldOutput(); // a message comes after what was printed before it
     if (length > 0)
         screenLineEnd(fd);
     size_t done = writeWhole(fd, bytes, length);
@@ -38,7 +38,7 @@ void screenLineNote(const char* bytes, size_t length)
 
 void screenLineEnd(int fd)
 {
-    releaseHeldOutput();
+    flushHeldOutput(); // the line's end is after what was printed
     if (midLine && fd >= 0 && write(fd, "\n", 1) == 1)
         midLine = 0;
 }

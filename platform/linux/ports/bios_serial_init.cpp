@@ -14,8 +14,8 @@ void biosComInit(int port, unsigned char param)
 {
     // What the program printed so far (its port report) is on the screen
     // before the line's set-up, which may take a while (a name lookup, a
-    // connection) or tell of a problem.
-    releaseHeldOutput();
+    // connection).
+    flushHeldOutput();
     // A PC sets up a missing port without complaint; here a word helps
     // whoever forgot to name the device, or named one that cannot serve.
     comTellRefusals();

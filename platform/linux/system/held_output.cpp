@@ -1,13 +1,12 @@
 #include "platform/linux/system/held_output.h"
 
-#include <signal.h>
 #include <string.h>
 
 #include "platform/linux/system/whole_write.h"
 
 namespace {
 
-char held[1024];
+char held[4096]; // a screen of 80 by 25, drawn, and more
 volatile size_t heldLength = 0;
 volatile int heldFd = -1; // -1: nothing held, nor to be
 
@@ -23,21 +22,27 @@ bool heldWrite(int fd, const char* bytes, size_t length)
 {
     if (heldFd < 0 || fd != heldFd)
         return false;
-    if (heldLength + length > sizeof held) {
-        releaseHeldOutput();
+    if (heldLength + length > sizeof held)
+        flushHeldOutput();
+    if (length > sizeof held)
         return false;
-    }
     memcpy(held + heldLength, bytes, length);
     heldLength = heldLength + length;
     return true;
 }
 
-void releaseHeldOutput()
+void flushHeldOutput()
 {
     int fd = heldFd;
-    if (fd < 0)
+    size_t length = heldLength;
+    if (fd < 0 || length == 0)
         return;
-    heldFd = -1;
-    writeWhole(fd, held, heldLength);
     heldLength = 0;
+    writeWhole(fd, held, length);
+}
+
+void releaseHeldOutput()
+{
+    flushHeldOutput();
+    heldFd = -1;
 }

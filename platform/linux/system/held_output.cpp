@@ -6,7 +6,7 @@
 
 namespace {
 
-char held[4096]; // a screen of 80 by 25, drawn, and more
+char held[1024]; // a menu, drawn; a longer start goes out in parts
 volatile size_t heldLength = 0;
 volatile int heldFd = -1; // -1: nothing held, nor to be
 

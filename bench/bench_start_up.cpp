@@ -116,8 +116,8 @@ void countRelocations(Contender& c, const std::string& drive)
 {
     harness::TempDir out;
     pid_t started = -1;
-    StartUpFigures f = startOnce(c, drive, StartUpEnd::firstWait, {"LD_DEBUG=statistics", "LD_DEBUG_OUTPUT=" + out.file("ld")},
-        [&](pid_t pid) { started = pid; });
+    StartUpFigures f = startOnce(c, drive, StartUpEnd::firstWait,
+        {"LD_DEBUG=statistics", "LD_DEBUG_OUTPUT=" + out.file("ld")}, [&](pid_t pid) { started = pid; });
     if (!f.ran)
         return;
     std::string stats = harness::readText(out.file("ld." + std::to_string(started)));

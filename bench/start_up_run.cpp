@@ -105,8 +105,11 @@ bool runToReport(pid_t pid, const StartUpRun& run, std::string& screen, bool& en
         if (WSTOPSIG(st) == (SIGTRAP | 0x80)) {
             // The write is done; its bytes reach the far end by the kernel's
             // own work, while the child waits.
-            if (!run.until.empty() &&
-                within(200, [&] { return harness::readAvailable(run.terminalReader, screen, 1), shown(screen, run.until); }))
+            auto showing = [&] {
+                harness::readAvailable(run.terminalReader, screen, 1);
+                return shown(screen, run.until);
+            };
+            if (!run.until.empty() && within(200, showing))
                 return atReport = true;
             ptrace(PTRACE_CONT, pid, 0, 0);
             return false;

@@ -127,7 +127,6 @@ __attribute__((constructor)) void startConsole()
             stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
         holdOutput(STDOUT_FILENO); // up to the first wait, in one write
-
     } else {
         if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
             stdout = whole;

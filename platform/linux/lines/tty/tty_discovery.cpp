@@ -162,7 +162,8 @@ std::string settingProblem(const char* setting, std::string& kernelName)
 // With nothing set, port n is the ttyS device of that number, provided a
 // UART really sits behind it and the kernel does not print its own messages
 // there: a program on the console's line would talk over them.
-bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem, std::string& kernelName)
+bool findTtyDevice(
+    int index, const char* setting, char* path, size_t size, std::string& problem, std::string& kernelName)
 {
     path[0] = 0;
     problem.clear();

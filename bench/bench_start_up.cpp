@@ -1,9 +1,12 @@
-// How much each program costs to start: from its exec to its port report
-// ("Anzahl der Ports: ..."), once it sleeps in its first wait (COM1 a pty
-// whose far end never answers), against picocom --help and a C hello, which
-// run to their end, and so does hexsend-9600 --help, which shows what loading
-// the program costs. All take turns, round after round, so that a change in
-// the machine's speed meets them alike; a ratio is taken within a round.
+// How much each program costs to start, from its exec to two end points:
+// its port report ("Anzahl der Ports: ..." on the terminal: the write that
+// completes it done, the program held there by a tracer), and later, asleep
+// in its first wait (COM1 a pty whose far end never answers). Against
+// picocom --help and a C hello, which run to their end, and so does
+// hexsend-9600 --help, which shows what loading the program costs; for the
+// first end point they run under the same seccomp filter as ours. All take
+// turns, round after round, both end points in each round, so that a change
+// in the machine's speed meets them alike; a ratio is taken within a round.
 //
 //   bench_start_up [--runs N] [--bin DIR] [--also NAME=DIR]...
 //
@@ -42,13 +45,20 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> also; // name, folder
 };
 
+// The two end points, in the order they are shown.
+const StartUpEnd ends[] = {StartUpEnd::report, StartUpEnd::firstWait};
+
+struct Series {
+    std::vector<double> cpuUs;
+    std::vector<long> faults;
+};
+
 struct Contender {
     Contender(std::string l, std::vector<std::string> c, bool r) : label(std::move(l)), command(std::move(c)), toReport(r) {}
     std::string label;
     std::vector<std::string> command;
     bool toReport; // one of ours: up to its port report; a peer: to its end
-    std::vector<double> cpuUs;
-    std::vector<long> faults;
+    Series series[2]; // by `ends`
     long calls = -1;
     std::map<std::string, long> callsByName;
     long relocations = -1;
@@ -70,9 +80,10 @@ std::vector<std::string> environmentFor(const harness::Pty& line, const std::str
     return env;
 }
 
-// One start on a new console and a new line.
-StartUpFigures startOnce(const Contender& c, const std::string& drive, const std::vector<std::string>& extraEnv = {},
-    const std::function<void(pid_t)>& beforeExec = nullptr)
+// One start on a new console and a new line, to `end` (ours; a peer runs to
+// its end, under the tracer's filter for the report).
+StartUpFigures startOnce(const Contender& c, const std::string& drive, StartUpEnd end,
+    const std::vector<std::string>& extraEnv = {}, const std::function<void(pid_t)>& beforeExec = nullptr)
 {
     harness::Pty console, line;
     line.makeRaw();
@@ -84,13 +95,15 @@ StartUpFigures startOnce(const Contender& c, const std::string& drive, const std
     run.terminalReader = console.master();
     if (c.toReport)
         run.until = portReport;
+    run.end = c.toReport || end == StartUpEnd::report ? end : StartUpEnd::ownEnd;
     return runStartUp(run, beforeExec);
 }
 
 void countCalls(Contender& c, const std::string& drive)
 {
     std::unique_ptr<SyscallCount> count;
-    StartUpFigures f = startOnce(c, drive, {}, [&](pid_t pid) { count = std::make_unique<SyscallCount>(pid); });
+    StartUpFigures f = startOnce(
+        c, drive, StartUpEnd::firstWait, {}, [&](pid_t pid) { count = std::make_unique<SyscallCount>(pid); });
     if (f.ran && count && count->counting() && count->stop()) {
         c.calls = count->total();
         c.callsByName = count->calls();
@@ -103,8 +116,8 @@ void countRelocations(Contender& c, const std::string& drive)
 {
     harness::TempDir out;
     pid_t started = -1;
-    StartUpFigures f = startOnce(c, drive, {"LD_DEBUG=statistics", "LD_DEBUG_OUTPUT=" + out.file("ld")},
-        [&](pid_t pid) { started = pid; });
+    StartUpFigures f = startOnce(c, drive, StartUpEnd::firstWait,
+        {"LD_DEBUG=statistics", "LD_DEBUG_OUTPUT=" + out.file("ld")}, [&](pid_t pid) { started = pid; });
     if (!f.ran)
         return;
     std::string stats = harness::readText(out.file("ld." + std::to_string(started)));
@@ -126,7 +139,7 @@ template <typename T> T quantile(std::vector<T> v, double q)
 }
 
 // The median of the ratios a/b taken within each round.
-double pairedRatio(const Contender& a, const Contender& b)
+double pairedRatio(const Series& a, const Series& b)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < a.cpuUs.size() && i < b.cpuUs.size(); i++)
@@ -203,8 +216,9 @@ int main(int argc, char** argv)
     size_t hello = contenders.size();
     contenders.emplace_back("C hello", std::vector<std::string>{ownFolder() + "/start_up_hello"}, false);
 
-    printf("bench_start_up: %d runs each, all in turn; %ld cores\n", o.runs, sysconf(_SC_NPROCESSORS_ONLN));
-    printf("ours from exec to the port report, asleep in the first wait (COM1 a silent pty);\n"
+    printf("bench_start_up: %d runs each, all in turn, both end points; %ld cores\n", o.runs,
+        sysconf(_SC_NPROCESSORS_ONLN));
+    printf("ours from exec to the port report, and to asleep in the first wait (COM1 a silent pty);\n"
            "hexsend-9600 --help, picocom --help and a C hello from exec to their end.\n"
            "task-clock: user + system time (wait4), less what the fork used before the exec;\n"
            "ratios: the median of the ratios within each round.\n\n");
@@ -213,18 +227,20 @@ int main(int argc, char** argv)
     bool allRan = true;
     for (int round = -warmUpRounds; round < o.runs; round++) {
         // Each round in another order: no one always runs after the same other.
-        for (size_t k = 0; k < contenders.size(); k++) {
-            Contender& c = contenders[(k + size_t(round + warmUpRounds)) % contenders.size()];
-            StartUpFigures f = startOnce(c, drive.path());
+        for (size_t k = 0; k < 2 * contenders.size(); k++) {
+            size_t turn = (k + size_t(round + warmUpRounds)) % (2 * contenders.size());
+            Contender& c = contenders[turn / 2];
+            int e = int(turn % 2);
+            StartUpFigures f = startOnce(c, drive.path(), ends[e]);
             if (!f.ran) {
                 allRan = false;
                 fprintf(stderr, "%s: did not reach its %s\n", c.label.c_str(),
-                    c.toReport ? "port report" : "end");
+                    !c.toReport ? "end" : e == 0 ? "port report" : "first wait");
                 continue;
             }
             if (round >= 0) {
-                c.cpuUs.push_back(f.cpuUs);
-                c.faults.push_back(f.faults);
+                c.series[e].cpuUs.push_back(f.cpuUs);
+                c.series[e].faults.push_back(f.faults);
             }
         }
     }
@@ -233,15 +249,23 @@ int main(int argc, char** argv)
         countRelocations(c, drive.path());
     }
 
-    printf("%-28s %10s %17s %10s %10s %7s %6s %11s\n", "", "task-clock", "quartiles", "/ picocom", "/ C hello",
-        "faults", "calls", "relocations");
-    for (const Contender& c : contenders) {
-        printf("%-28s %7.3f ms %7.3f .. %5.3f %10.2f %10.2f %7ld %6s %11s\n", c.label.c_str(),
-            median(c.cpuUs) / 1000, quantile(c.cpuUs, 0.25) / 1000, quantile(c.cpuUs, 0.75) / 1000,
-            pairedRatio(c, contenders[picocom]), pairedRatio(c, contenders[hello]), median(c.faults),
-            figure(c.calls).c_str(), figure(c.relocations).c_str());
+    const char* titles[] = {
+        "to the port report (the write that completes it done; the peers under the same seccomp filter):",
+        "to the first wait:",
+    };
+    for (int e = 0; e < 2; e++) {
+        printf("%s\n%-28s %10s %17s %10s %10s %7s %6s %11s\n", titles[e], "", "task-clock", "quartiles", "/ picocom",
+            "/ C hello", "faults", e == 1 ? "calls" : "", e == 1 ? "relocations" : "");
+        for (const Contender& c : contenders) {
+            const Series& s = c.series[e];
+            printf("%-28s %7.3f ms %7.3f .. %5.3f %10.2f %10.2f %7ld %6s %11s\n", c.label.c_str(),
+                median(s.cpuUs) / 1000, quantile(s.cpuUs, 0.25) / 1000, quantile(s.cpuUs, 0.75) / 1000,
+                pairedRatio(s, contenders[picocom].series[e]), pairedRatio(s, contenders[hello].series[e]),
+                median(s.faults), e == 1 ? figure(c.calls).c_str() : "", e == 1 ? figure(c.relocations).c_str() : "");
+        }
+        printf("\n");
     }
-    printf("\nsystem calls by name (one run each):\n");
+    printf("system calls by name, to the first wait (one run each):\n");
     for (const Contender& c : contenders)
         printf("  %s: %s\n", c.label.c_str(), c.callsByName.empty() ? "not counted" : callMix(c).c_str());
     return allRan ? 0 : 1;

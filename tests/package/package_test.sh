@@ -5,9 +5,11 @@
 #
 #   package_test.sh BUILD_DIR [ARCH RUNNER...]
 # SERIALLINK_PROGRAMS and SERIALLINK_DOS_PROGRAMS name the programs of the
-# build table (programs.cmake), separated by spaces. With ARCH, the package
-# is one for that architecture (a cross build's directory) and its programs
-# run through RUNNER (qemu-aarch64 -L ...).
+# build table (programs.cmake), separated by spaces;
+# SERIALLINK_CXX_RUNTIME_INSIDE (ON unless set) whether the programs carry
+# the C++ runtime inside them. With ARCH, the package is one for that
+# architecture (a cross build's directory) and its programs run through
+# RUNNER (qemu-aarch64 -L ...).
 set -euo pipefail
 build=$1
 arch=${2:-}
@@ -29,6 +31,14 @@ if [ -n "$arch" ]; then
   depends=$(dpkg-deb --field "$deb" Depends)
   grep -q 'libc6 (>= ' <<<"$depends" || fail "no libc6 in Depends: $depends"
   ! grep -qE ':|-cross' <<<"$depends" || fail "Depends names this machine's cross packages: $depends"
+fi
+
+# The programs and the simulators carry the C++ runtime inside them (all
+# builds but the sanitizers', SERIALLINK_CXX_RUNTIME_INSIDE=OFF): the
+# package needs only the C library.
+if [ "${SERIALLINK_CXX_RUNTIME_INSIDE:-ON}" = ON ]; then
+  depends=$(dpkg-deb --field "$deb" Depends)
+  ! grep -qE 'libstdc\+\+|libgcc' <<<"$depends" || fail "Depends names the C++ runtime: $depends"
 fi
 
 # Its dependencies are what this machine has (nothing is installed here).

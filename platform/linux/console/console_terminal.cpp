@@ -13,6 +13,8 @@
 #include "platform/linux/console/screen_line.h"
 #include "platform/linux/console/signal_keys.h"
 #include "platform/linux/events/signals.h"
+#include "platform/linux/system/held_output.h"
+#include "platform/linux/system/standard_terminals.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ bool stdoutTerminal = false;
 // left alone: the programs print "\n" and expect the terminal to add the CR.
 void takeKeyboard()
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedKeyboard) != 0)
+    if (tcgetattr(STDIN_FILENO, &savedKeyboard) != 0) // none where it is no terminal
         return;
     rawKeyboard = savedKeyboard;
     rawKeyboard.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
@@ -38,11 +40,23 @@ void takeKeyboard()
         keyboardChanged = true;
 }
 
+// The terminal device on `fd`; false when it is none.
+bool terminalDevice(int fd, dev_t& device)
+{
+    if (fd <= STDERR_FILENO)
+        return standardTerminalDevice(fd, device);
+    struct stat st;
+    if (!isatty(fd) || fstat(fd, &st) != 0)
+        return false;
+    device = st.st_rdev;
+    return true;
+}
+
 // Whether `fd` is a terminal, and the same one as `other`.
 bool sameTerminal(int fd, int other)
 {
-    struct stat a, b;
-    return other >= 0 && isatty(fd) && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
+    dev_t a, b;
+    return other >= 0 && terminalDevice(fd, a) && terminalDevice(other, b) && a == b;
 }
 
 // The keyboard's terminal, for what the program puts straight on its
@@ -54,7 +68,7 @@ void openDirectOutput()
         outFd = STDOUT_FILENO;
         return;
     }
-    const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
+    const char* name = standardIsTerminal(STDIN_FILENO) ? ttyname(STDIN_FILENO) : 0;
     outFd = open(name ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
@@ -62,6 +76,7 @@ void openDirectOutput()
 // shell's prompt. Safe in a signal handler.
 void restoreAtEnd()
 {
+    releaseHeldOutput();
     screenLineEnd(consoleScreenFd());
     consoleRestore();
 }
@@ -101,7 +116,7 @@ int signalOfKey(int code)
 __attribute__((constructor)) void startConsole()
 {
     signalsKeepConsole(restoreAtEnd, consoleRetake);
-    stdoutTerminal = isatty(STDOUT_FILENO);
+    stdoutTerminal = standardIsTerminal(STDOUT_FILENO);
     // The buffer is given: without one the C library picks its own size
     // (the file system's block, 4 kB and more), not a DOS program's 512.
     static char stdoutBuffer[512];
@@ -111,6 +126,7 @@ __attribute__((constructor)) void startConsole()
         if (FILE* drawn = openDrawnStream(STDOUT_FILENO))
             stdout = drawn;
         setvbuf(stdout, 0, _IONBF, 0);
+        holdOutput(STDOUT_FILENO); // up to the first wait, in one write
     } else {
         if (FILE* whole = openRedirectedStream(STDOUT_FILENO))
             stdout = whole;

@@ -6,6 +6,7 @@
 #include "platform/common/console/pc_glyphs.h"
 #include "platform/linux/console/screen_line.h"
 #include "platform/linux/console/signal_keys.h"
+#include "platform/linux/system/held_output.h"
 #include "platform/linux/system/whole_write.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool writeDrawn(int fd, const char* bytes, size_t length)
     size_t used = 0;
     for (size_t i = 0; i < length; i++) {
         if (used + 4 > sizeof drawn) { // room for the longest glyph
-            if (writeWhole(fd, drawn, used) < used)
+            if (!heldWrite(fd, drawn, used) && writeWhole(fd, drawn, used) < used)
                 return false; // the terminal has gone: nothing to show it on
             used = 0;
         }
@@ -37,7 +38,7 @@ bool writeDrawn(int fd, const char* bytes, size_t length)
         while (*glyph)
             drawn[used++] = *glyph++;
     }
-    return writeWhole(fd, drawn, used) == used;
+    return heldWrite(fd, drawn, used) || writeWhole(fd, drawn, used) == used;
 }
 
 FILE* openDrawnStream(int fd)

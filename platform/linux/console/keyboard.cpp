@@ -15,6 +15,7 @@
 #include "platform/linux/events/signals.h"
 #include "platform/linux/events/waiting.h"
 #include "platform/linux/system/clock.h"
+#include "platform/linux/system/held_output.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ bool keyboardEnded()
 
 int kbhit()
 {
+    releaseHeldOutput();
     signalKeysOtherStep();
     handlePendingSignal();
     if (keyboardWantsInput() && stdinReadable())
@@ -118,6 +120,7 @@ int kbhit()
 
 int getch()
 {
+    releaseHeldOutput();
     signalKeysReading();
     for (;;) {
         handlePendingSignal();

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "platform/linux/system/held_output.h"
 #include "platform/linux/system/whole_write.h"
 
 namespace {
@@ -14,6 +15,7 @@ volatile sig_atomic_t midLine = 0;
 ssize_t writeMessage(void* cookie, const char* bytes, size_t length)
 {
     int fd = (int)(intptr_t)cookie;
+    flushHeldOutput(); // a message comes after what was printed before it
     if (length > 0)
         screenLineEnd(fd);
     size_t done = writeWhole(fd, bytes, length);
@@ -36,6 +38,7 @@ void screenLineNote(const char* bytes, size_t length)
 
 void screenLineEnd(int fd)
 {
+    flushHeldOutput(); // the line's end is after what was printed
     if (midLine && fd >= 0 && write(fd, "\n", 1) == 1)
         midLine = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/linux/events/signals.h"
 #include "platform/linux/system/clock.h"
+#include "platform/linux/system/held_output.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void waitWatch(WaitSource& source)
 
 void waitForEvent(long long deadlineNs, bool keys)
 {
+    releaseHeldOutput(); // nothing printed waits while the program sleeps
     handlePendingSignal(); // one held back for a step may be due
     long long held = endingHeldUntilNs();
     if (held >= 0 && (deadlineNs < 0 || held < deadlineNs))

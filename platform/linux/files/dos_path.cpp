@@ -41,9 +41,7 @@ DosPathLookup lookUpDosPath(const char* dosPath)
 {
     DosPathLookup result;
     const char* rest = dosPath;
-    // Named in full, so a message about it says where on this machine it is.
-    char here[PATH_MAX];
-    std::string directory = getcwd(here, sizeof here) ? here : ".";
+    std::string directory; // a drive's setting, else the working directory
     if (char drive = dosDriveLetter(dosPath)) {
         std::string variable = dosDriveSetting(drive);
         const char* setting = getenv(variable.c_str());
@@ -68,6 +66,11 @@ DosPathLookup lookUpDosPath(const char* dosPath)
             }
             directory = setting;
         }
+    }
+    if (directory.empty()) {
+        // Named in full, so a message about it says where on this machine it is.
+        char here[PATH_MAX];
+        directory = getcwd(here, sizeof here) ? here : ".";
     }
     std::string path = directory;
     std::string name;

@@ -79,7 +79,7 @@ std::string openPlainFile(const std::string& path, int& fd)
         fd = -1;
         return reason;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, 0); // blocking again; the open set no other status flag
     return "";
 }
 

@@ -15,15 +15,16 @@
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/system/clock.h"
+#include "platform/linux/system/standard_terminals.h"
 
 namespace {
 
 class LinuxLoaderHost final : public LoaderWaitsModel::Host {
 public:
     long long nowNs() override { return ::nowNs(); }
-    bool inputIsConsole() override { return isatty(STDIN_FILENO); }
-    bool outputIsConsole() override { return isatty(STDOUT_FILENO); }
-    bool errorsAreConsole() override { return isatty(STDERR_FILENO); }
+    bool inputIsConsole() override { return standardIsTerminal(STDIN_FILENO); }
+    bool outputIsConsole() override { return standardIsTerminal(STDOUT_FILENO); }
+    bool errorsAreConsole() override { return standardIsTerminal(STDERR_FILENO); }
     bool keyboardEnded() override { return ::keyboardEnded(); }
     ComPort* boardPort() override { return comByPort(0); }
     std::string portShown() override

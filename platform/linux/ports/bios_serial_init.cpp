@@ -9,10 +9,15 @@
 #include "platform/common/ports/port_texts.h"
 #include "platform/linux/ports/com_table.h"
 #include "platform/linux/ports/serial_list.h"
+#include "platform/linux/system/held_output.h"
 #include "platform/pc.h"
 
 void biosComInit(int port, unsigned char param)
 {
+    // What the program printed so far (its port report) is on the screen
+    // before the line's set-up, which may take a while (a name lookup, a
+    // connection).
+    flushHeldOutput();
     // A PC sets up a missing port without complaint; here a word helps
     // whoever forgot to name the device, or named one that cannot serve.
     comTellRefusals();

@@ -23,6 +23,7 @@ void discover(ComPort& com, int index)
     const char* setting = getenv(variable);
     std::string problem;
     char path[PATH_MAX];
+    std::string kernelName;
     if (setting && strlen(setting) >= sizeof path) {
         comRefuse(index, 0, "the value is " + std::to_string(strlen(setting)) +
                                 " characters long, more than a path may be (" + std::to_string(sizeof path - 1) + ")");
@@ -33,10 +34,10 @@ void discover(ComPort& com, int index)
         com.standsFor = setting;
         com.transport = makeNetLine(com);
         com.base = conventionalComBases[index];
-    } else if (findTtyDevice(index, setting, path, sizeof path, problem)) {
+    } else if (findTtyDevice(index, setting, path, sizeof path, problem, kernelName)) {
         com.standsFor = path;
         com.transport = makeTtyLine(com);
-        unsigned short base = ttyKernelBase(path);
+        unsigned short base = ttyKernelBaseOf(kernelName);
         com.base = base ? base : conventionalComBases[index];
     } else if (!problem.empty()) {
         comRefuse(index, setting, problem);

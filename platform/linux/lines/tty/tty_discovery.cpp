@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/linux/system/missing_path.h"
+#include "platform/linux/system/standard_terminals.h"
 
 namespace {
 
@@ -74,31 +75,45 @@ bool isOwnTerminal(dev_t device)
     if (device == makedev(5, 0))
         return true;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat st;
-        if (isatty(fd) && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device)
+        dev_t own;
+        if (standardTerminalDevice(fd, own) && own == device)
             return true;
     }
     return false;
 }
 
-// A character device that is surely no terminal, told without opening it
-// (an open alone can reset a board): the kernel files each device it lists
-// by subsystem; pty slaves it does not list.
-bool isSurelyNoTerminal(dev_t device)
+// The last part of a link's target, "" when `link` is none.
+std::string linkBase(const char* link)
 {
-    char link[64], target[PATH_MAX];
-    snprintf(link, sizeof link, "/sys/dev/char/%u:%u/subsystem", major(device), minor(device));
+    char target[PATH_MAX];
     ssize_t n = readlink(link, target, sizeof target - 1);
     if (n <= 0)
-        return false; // not listed: a pty, or a kernel that cannot tell
+        return "";
     target[n] = 0;
     const char* base = strrchr(target, '/');
-    return strcmp(base ? base + 1 : target, "tty") != 0;
+    return base ? base + 1 : target;
+}
+
+// How the kernel lists a character device, told without opening it (an
+// open alone can reset a board): the subsystem it files it by ("tty") and,
+// for a tty, the device's own name ("ttyS0", whatever link named it). Both
+// "" when it does not list it: a pty, or a kernel that cannot tell.
+void kernelListing(dev_t device, std::string& subsystem, std::string& name)
+{
+    char link[64];
+    int length = snprintf(link, sizeof link, "/sys/dev/char/%u:%u", major(device), minor(device));
+    snprintf(link + length, sizeof link - size_t(length), "/subsystem");
+    subsystem = linkBase(link);
+    if (subsystem != "tty")
+        return;
+    link[length] = 0;
+    name = linkBase(link);
 }
 
 // What is wrong with the device a COMn value names; "" when it is a
-// character device this user may read and write.
-std::string settingProblem(const char* setting)
+// character device this user may read and write. `kernelName` gets the
+// kernel's name of the device, where it has one.
+std::string settingProblem(const char* setting, std::string& kernelName)
 {
     struct stat st;
     if (stat(setting, &st) != 0) {
@@ -117,7 +132,9 @@ std::string settingProblem(const char* setting)
         return "not a character device";
     if (isOwnTerminal(st.st_rdev))
         return "this is the program's own terminal";
-    if (isSurelyNoTerminal(st.st_rdev))
+    std::string subsystem;
+    kernelListing(st.st_rdev, subsystem, kernelName);
+    if (!subsystem.empty() && subsystem != "tty")
         return "a character device, but not a terminal (no serial line)";
     if (faccessat(AT_FDCWD, setting, R_OK | W_OK, AT_EACCESS) != 0) {
         if (errno != EACCES)
@@ -145,32 +162,35 @@ std::string settingProblem(const char* setting)
 // With nothing set, port n is the ttyS device of that number, provided a
 // UART really sits behind it and the kernel does not print its own messages
 // there: a program on the console's line would talk over them.
-bool findTtyDevice(int index, const char* setting, char* path, size_t size, std::string& problem)
+bool findTtyDevice(
+    int index, const char* setting, char* path, size_t size, std::string& problem, std::string& kernelName)
 {
     path[0] = 0;
     problem.clear();
+    kernelName.clear();
     if (setting) {
         if (!*setting)
             return false; // no such port, as asked
-        problem = settingProblem(setting);
+        problem = settingProblem(setting, kernelName);
         if (problem.empty())
             snprintf(path, size, "%s", setting);
     } else {
         char name[16], device[32];
         snprintf(name, sizeof name, "ttyS%d", index);
         snprintf(device, sizeof device, "/dev/%s", name);
-        if (isCharacterDevice(device) && isRealUart(name) && !isSystemConsole(name))
+        if (isCharacterDevice(device) && isRealUart(name) && !isSystemConsole(name)) {
             snprintf(path, size, "%s", device);
+            kernelName = name;
+        }
     }
     return path[0] != 0;
 }
 
-unsigned short ttyKernelBase(const char* path)
+unsigned short ttyKernelBaseOf(const std::string& name)
 {
-    char name[64], sysPath[128], text[32];
-    kernelName(path, name, sizeof name);
-    if (strncmp(name, "ttyS", 4) == 0) {
-        snprintf(sysPath, sizeof sysPath, "/sys/class/tty/%s/port", name);
+    char sysPath[128], text[32];
+    if (name.compare(0, 4, "ttyS") == 0 && name.size() < 64) {
+        snprintf(sysPath, sizeof sysPath, "/sys/class/tty/%s/port", name.c_str());
         if (readSysfs(sysPath, text, sizeof text)) {
             unsigned long port = strtoul(text, 0, 0);
             if (port != 0 && port < 0xFFF8)
@@ -178,6 +198,13 @@ unsigned short ttyKernelBase(const char* path)
         }
     }
     return 0;
+}
+
+unsigned short ttyKernelBase(const char* path)
+{
+    char name[64];
+    kernelName(path, name, sizeof name);
+    return ttyKernelBaseOf(name);
 }
 
 unsigned long long ttyKernelMemoryBase(const char* path)

@@ -148,15 +148,16 @@ bool stillHeld(const Found& lock, const char* device)
 // is new and unforeseeable (O_EXCL, random): nothing planted there is opened.
 bool create(const char* path, int& err)
 {
+    long self = (long)getpid();
     char temporary[PATH_MAX];
-    snprintf(temporary, sizeof temporary, "%s/LTMP..%ld.XXXXXX", lockDirectory, (long)getpid());
+    snprintf(temporary, sizeof temporary, "%s/LTMP..%ld.XXXXXX", lockDirectory, self);
     int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) {
         err = errno;
         return false;
     }
     char text[16];
-    int length = snprintf(text, sizeof text, "%10ld\n", (long)getpid());
+    int length = snprintf(text, sizeof text, "%10ld\n", self);
     bool written = write(fd, text, length) == length;
     err = errno;
     fchmod(fd, 0644); // whatever the umask: other tools read the owner from it
@@ -177,9 +178,6 @@ void removeAtExit()
 
 void uucpLock(const ComPort& com)
 {
-    struct stat st;
-    if (stat(lockDirectory, &st) != 0 || !S_ISDIR(st.st_mode))
-        return; // no lock directory: no tool here locks that way
     char path[PATH_MAX];
     if (!lockPath(com.standsFor.c_str(), path, sizeof path) || heldCount == 4)
         return;
@@ -194,6 +192,8 @@ void uucpLock(const ComPort& com)
             heldCount = heldCount + 1;
             return;
         }
+        if (err == ENOENT || err == ENOTDIR)
+            return; // no lock directory: no tool here locks that way
         if (err != EEXIST) {
             fprintf(stderr, "COM%d (%s): warning: no lock file %s: %s\n", com.number, shownText(com.standsFor.c_str()).c_str(),
                 shownText(path).c_str(), strerror(err));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,10 +39,16 @@ Process::Process(const std::vector<std::string>& command, std::map<std::string, 
     for (const std::string& a : command)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    pid_t starter = getpid();
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork");
     if (pid_ == 0) {
+        // A test cut short (its bound, a crash) takes what it started with
+        // it: a board left running would hold its pty and, busy, a core.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != starter)
+            _exit(126);
         if (options.asJob)
             setpgid(0, 0);
         else

@@ -19,6 +19,9 @@ read -ra dos_programs <<<"$SERIALLINK_DOS_PROGRAMS"
 work=$(mktemp -d "${TMPDIR:-/tmp}/seriallink-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# grep -q at a pipe's end stops reading at the first match, and the writer's
+# SIGPIPE then fails the pipeline (pipefail): read all of it instead.
+holds() { grep "$@" >/dev/null; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; }
@@ -88,19 +91,19 @@ for page in hexsend panelctl linkprobe boardsim lcdsim; do
 done
 # The pages and the README name the installed files where they are, and
 # nothing that is not installed.
-zcat "$man1/hexsend.1.gz" | grep -q '/usr/share/seriallink/hello2000.hex' || fail "hexsend(1) names no installed sample"
+zcat "$man1/hexsend.1.gz" | holds '/usr/share/seriallink/hello2000.hex' || fail "hexsend(1) names no installed sample"
 readme=$root/usr/share/doc/seriallink/README.md
 [ -s "$readme" ] || fail "no README"
 grep -q '/usr/share/seriallink/dos' "$readme" || fail "the README names no installed DOS builds"
 for page in hexsend panelctl linkprobe boardsim lcdsim; do
-  ! zcat "$man1/$page.1.gz" | grep -q '@[A-Z]*@' || fail "$page(1) holds a placeholder"
+  ! zcat "$man1/$page.1.gz" | holds '@[A-Z]*@' || fail "$page(1) holds a placeholder"
 done
 ! grep -qE '@[A-Z]+@|demo/|build/|sim/|scripts/' "$readme" || fail "the README names what is not installed"
 
 # The copyright file where Debian looks for it, in the machine-readable
 # format (checked by Debian's own parser of it, python3-debian).
 copyright=usr/share/doc/seriallink/copyright
-dpkg-deb -c "$deb" | grep -q " \./$copyright\$" || fail "no $copyright in the package"
+dpkg-deb -c "$deb" | holds " \./$copyright\$" || fail "no $copyright in the package"
 /usr/bin/python3 - "$root/$copyright" <<'CHECK' || fail "$copyright is not in the machine-readable format"
 import sys
 from debian.copyright import Copyright, LicenseParagraph
@@ -121,7 +124,7 @@ CHECK
 # before (man -l build/man/hexsend.1).
 for page in hexsend panelctl linkprobe boardsim lcdsim; do
   ! grep -q '@[A-Z_]*@' "$build/man/$page.1" || fail "build/man/$page.1 holds a placeholder"
-  MANWIDTH=80 man --warnings=w -l "$build/man/$page.1" 2>"$work/man.err" | grep -q "^NAME" ||
+  MANWIDTH=80 man --warnings=w -l "$build/man/$page.1" 2>"$work/man.err" | holds "^NAME" ||
     fail "man -l build/man/$page.1"
   [ ! -s "$work/man.err" ] || fail "man -l build/man/$page.1: $(cat "$work/man.err")"
 done
@@ -129,16 +132,16 @@ done
 # Installed to a prefix of one's own, they name that prefix.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
-zcat "$work/prefix/share/man/man1/hexsend.1.gz" | grep -q "$work/prefix/share/seriallink/hello2000.hex" ||
+zcat "$work/prefix/share/man/man1/hexsend.1.gz" | holds "$work/prefix/share/seriallink/hello2000.hex" ||
   fail "hexsend(1) under a prefix names the sample elsewhere"
 grep -q "$work/prefix/bin" "$work/prefix/share/doc/seriallink/README.md" ||
   fail "the README under a prefix names the programs elsewhere"
 
 # man finds them by name, the loader's builds through their links.
 for name in hexsend "${programs[@]}" boardsim lcdsim; do
-  MANPATH=$root/usr/share/man MANWIDTH=80 man "$name" 2>/dev/null | grep -q "^NAME" || fail "man $name"
+  MANPATH=$root/usr/share/man MANWIDTH=80 man "$name" 2>/dev/null | holds "^NAME" || fail "man $name"
 done
-MANPATH=$root/usr/share/man MANWIDTH=80 man hexsend | grep -q "ENVIRONMENT" || fail "man hexsend: no ENVIRONMENT"
+MANPATH=$root/usr/share/man MANWIDTH=80 man hexsend | holds "ENVIRONMENT" || fail "man hexsend: no ENVIRONMENT"
 
 dpkg --root="$root" --log=/dev/null -r seriallink >"$work/dpkg.log" 2>&1 ||
   { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }

@@ -30,7 +30,7 @@ endWine() {
   # Services a killed program left behind run on under init: found by
   # the prefix in their environment.
   for environ in /proc/[0-9]*/environ; do
-    if { tr "\\0" "\\n" <"$environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    if { tr "\\0" "\\n" <"$environ"; } 2>/dev/null | grep -x "WINEPREFIX=$WINEPREFIX" >/dev/null; then
       pid=${environ#/proc/}
       kill -9 "${pid%/environ}" 2>/dev/null || true
     fi

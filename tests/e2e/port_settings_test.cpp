@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 
+#include "platform/linux/ports/port_example.h"
 #include "tests/e2e/reliability_support.h"
 #include "tests/harness/read_text.h"
 
@@ -75,8 +76,8 @@ TEST(PortSettings, ASettingThatNamesNoUsableDeviceIsRefusedWithItsReason)
         "-p " + dir.file("ttyUSB7") + ": no such file; the port counts as missing\n");
     // Empty, as from a script's $(...) that found nothing: still -p, not a
     // COM1 the user never set.
-    EXPECT_EQ(refusalFor("", false, true), "-p \"\": an empty value names no serial device; give -p the port "
-                                          "(-p /dev/ttyUSB0, ...; --list shows this machine's)\n");
+    EXPECT_EQ(refusalFor("", false, true), std::string("-p \"\": an empty value names no serial device; give -p the port (-p ") +
+                                              portExample + ", ...; --list shows this machine's)\n");
 }
 
 // A value with control characters (an ESC that would start a terminal

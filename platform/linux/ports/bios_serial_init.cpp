@@ -8,6 +8,7 @@
 #include "platform/common/events/failure_told.h"
 #include "platform/common/ports/port_texts.h"
 #include "platform/linux/ports/com_table.h"
+#include "platform/linux/ports/port_example.h"
 #include "platform/linux/ports/serial_list.h"
 #include "platform/linux/system/held_output.h"
 #include "platform/pc.h"
@@ -30,8 +31,8 @@ void biosComInit(int port, unsigned char param)
         if (const char* option = comSettingOption(port)) {
             // An empty -p, most often a script's $(...) that found nothing:
             // named as given, not as the variable the user never set.
-            fprintf(stderr, "%s \"\": an empty value names no serial %s; give %s the port (%s /dev/ttyUSB0, ...; "
-                            "--list shows this machine's)\n", option, comLineWord, option, option);
+            fprintf(stderr, "%s \"\": an empty value names no serial %s; give %s the port (%s %s, ...; "
+                            "--list shows this machine's)\n", option, comLineWord, option, option, portExample);
         } else if (getenv(variable) || port != 0) {
             fprintf(stderr, "%s; set COM%d to one\n", noLineStandsFor(port + 1, comLineWord).c_str(), port + 1);
         } else {

@@ -13,6 +13,7 @@ set(PC_COMMON_SOURCES
   lines/net/rfc2217_codec.cpp   # a network line over telnet that sets the far line
   lines/net/held_input.cpp      # what a network line holds for the program, up to a bound
   lines/net/net_texts.cpp       # what a network line says of itself, which host parts it takes
+  lines/net/net_address.cpp     # a network address split into host and port, which ports are usable
   console/pc_glyphs.cpp         # what the PC's text screen draws for each byte
   console/key_sequences.cpp     # terminal key sequences as DOS key codes
   console/key_decoder.cpp       # keyboard bytes as the key codes a DOS program reads

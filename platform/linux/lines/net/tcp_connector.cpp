@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/common/lines/net/net_address.h"
 #include "platform/common/lines/net/net_texts.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/lines/net/connector.h"
@@ -21,43 +22,6 @@ const long long connectTimeoutNs = 10 * 1000000000LL;
 
 // TCP_RTO_MAX_MS (Linux 6.15), newer than the system headers may be.
 const int tcpRtoMaxMs = 44;
-
-// "host:port" or "[v6 address]:port" after the scheme; false when the
-// setting has no such form. `bracketed`: the host stood in brackets.
-bool splitAddress(const char* setting, std::string& host, std::string& port, bool& bracketed)
-{
-    const char* rest = strstr(setting, "://");
-    if (!rest)
-        return false;
-    std::string address = rest + 3;
-    size_t colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
-        return false;
-    host = address.substr(0, colon);
-    port = address.substr(colon + 1);
-    bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
-    if (bracketed)
-        host = host.substr(1, host.size() - 2);
-    return !host.empty() && port.find_first_of("/[]") == std::string::npos;
-}
-
-// A port number 1..65535, or a service name such as "telnet". The resolver
-// would take a larger number modulo 65536, and so reach another port.
-bool usablePort(const std::string& port)
-{
-    if (isdigit((unsigned char)port[0])) {
-        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        long number = strtol(port.c_str(), 0, 10);
-        return number >= 1 && number <= 65535;
-    }
-    if (!isalpha((unsigned char)port[0]))
-        return false;
-    for (char c : port)
-        if (!isalnum((unsigned char)c) && c != '-' && c != '_')
-            return false;
-    return true;
-}
 
 class TcpConnector : public Connector {
 public:

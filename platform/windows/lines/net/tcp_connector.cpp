@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/common/lines/net/net_address.h"
 #include "platform/common/lines/net/net_texts.h"
 #include "platform/windows/lines/com_port.h"
 #include "platform/windows/lines/net/connector.h"
@@ -17,15 +18,10 @@ public:
 private:
     SOCKET dial() override
     {
-        std::string address = com_.standsFor.substr(com_.standsFor.find("://") + 3);
-        size_t colon = address.rfind(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
+        std::string host, port;
+        bool bracketed = false;
+        if (!splitAddress(com_.standsFor.c_str(), host, port, bracketed))
             comFailed(com_, "cannot connect: the address must have the form host:port", 0);
-        std::string host = address.substr(0, colon);
-        std::string port = address.substr(colon + 1);
-        bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
-        if (bracketed)
-            host = host.substr(1, host.size() - 2);
         // Only a host name or an address goes to the resolver, which might
         // ask a server off the machine for anything else.
         if (!netText::usableHost(host, bracketed))

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "platform/common/console/shown_text.h"
+#include "platform/common/ports/port_texts.h"
 
 namespace {
 int (*lossStatus)(const ComPort&) = 0;
@@ -18,11 +19,7 @@ void comLossStatusBy(int (*status)(const ComPort& com))
 
 void comFailed(const ComPort& com, const char* what, int err)
 {
-    std::string shown = shownText(com.standsFor.c_str());
-    if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, shown.c_str(), shownText(what).c_str(), strerror(err));
-    else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, shown.c_str(), shownText(what).c_str());
+    sayOfPort(com, err ? shownText(what) + ": " + strerror(err) : shownText(what));
     exit(lossStatus ? lossStatus(com) : 1);
 }
 

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/common/console/shown_text.h"
+#include "platform/common/ports/port_texts.h"
 #include "platform/windows/system/system_message.h"
 
 namespace {
@@ -18,12 +18,6 @@ void comLossStatusBy(int (*status)(const ComPort& com))
 void comFailed(const ComPort& com, const char* what, unsigned long err)
 {
     fflush(stdout);
-    // The name is the setting's value: shown so that none of it can act on
-    // the console.
-    std::string name = shownText(com.standsFor.c_str());
-    if (err)
-        fprintf(stderr, "COM%d (%s): %s: %s\n", com.number, name.c_str(), what, systemMessage(err).c_str());
-    else
-        fprintf(stderr, "COM%d (%s): %s\n", com.number, name.c_str(), what);
+    sayOfPort(com, err ? std::string(what) + ": " + systemMessage(err) : std::string(what));
     exit(lossStatus ? lossStatus(com) : 1);
 }

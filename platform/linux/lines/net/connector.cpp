@@ -10,7 +10,7 @@
 #include <linux/sockios.h>
 
 #include "platform/common/lines/net/net_texts.h"
-#include "platform/common/console/shown_text.h"
+#include "platform/common/ports/port_texts.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"
@@ -217,8 +217,7 @@ size_t Connector::settle(long long untilNs, bool mayEnd)
                 closedByServer(err);
         }
         gaveUp_ = true;
-        fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(),
-            netText::notTaken(left).c_str());
+        sayOfPort(com_, netText::notTaken(left));
         return left;
     }
 }

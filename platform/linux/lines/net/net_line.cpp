@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/common/lines/net/net_texts.h"
-#include "platform/common/console/shown_text.h"
+#include "platform/common/ports/port_texts.h"
 #include "platform/linux/events/signals.h"
 #include "platform/linux/lines/com_port.h"
 #include "platform/linux/system/clock.h"
@@ -126,7 +126,7 @@ bool NetLine::awaitServer(const std::function<bool()>& done, long long timeoutNs
 
 void NetLine::say(const std::string& what)
 {
-    fprintf(stderr, "COM%d (%s): %s\n", com_.number, shownText(com_.standsFor.c_str()).c_str(), what.c_str());
+    sayOfPort(com_, what);
 }
 
 void NetLine::warn(const char* what)
